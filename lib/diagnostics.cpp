@@ -1,0 +1,91 @@
+#include "diagnostics.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <libintl.h>
+#include <locale.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+unsigned int error_message_count = 0;
+void (*error_print_progname)(void) = nullptr;
+int error_one_per_line = 0;
+
+// The last (file, line) pair seen while error_one_per_line was set. The
+// pointer is kept, not the text: callers keep their file names alive.
+static const char *remembered_file_name = nullptr;
+static unsigned int remembered_line = 0;
+
+void flush_stdout_quietly() {
+  // After the exit-time check has closed standard output, descriptor 1 is
+  // gone and the stream must not be touched again.
+  if (fcntl(1, F_GETFL) < 0)
+    return;
+  fflush_unlocked(stdout);
+}
+
+void print_errno_suffix(int error_number) {
+  char buffer[1024];
+  const char *text = strerror_r(error_number, buffer, sizeof buffer);
+  if (!text)
+    text = dcgettext("oxbase", "Unknown system error", LC_MESSAGES);
+  fprintf(stderr, ": %s", text);
+}
+
+void finish_diagnostic(int status, int error_number, const char *format,
+                       va_list args) {
+  vfprintf(stderr, format, args);
+  ++error_message_count;
+  if (error_number != 0)
+    print_errno_suffix(error_number);
+  putc_unlocked('\n', stderr);
+  fflush_unlocked(stderr);
+  if (status != 0)
+    exit(status);
+}
+
+void emit_diagnostic(int status, int error_number, const char *format,
+                     va_list args) {
+  flush_stdout_quietly();
+  if (error_print_progname)
+    error_print_progname();
+  else
+    fprintf(stderr, "%s: ", program_invocation_short_name);
+  finish_diagnostic(status, error_number, format, args);
+}
+
+void error(int status, int error_number, const char *format, ...) {
+  va_list args;
+  va_start(args, format);
+  emit_diagnostic(status, error_number, format, args);
+  va_end(args);
+}
+
+void error_at_line(int status, int error_number, const char *file_name,
+                   unsigned int line_number, const char *format, ...) {
+  if (error_one_per_line) {
+    if (line_number == remembered_line &&
+        (file_name == remembered_file_name ||
+         (file_name && remembered_file_name &&
+          strcmp(file_name, remembered_file_name) == 0)))
+      return;
+    remembered_file_name = file_name;
+    remembered_line = line_number;
+  }
+
+  flush_stdout_quietly();
+  if (error_print_progname)
+    error_print_progname();
+  else
+    fprintf(stderr, "%s:", program_invocation_short_name);
+  if (file_name)
+    fprintf(stderr, "%s:%u: ", file_name, line_number);
+  else
+    fputs_unlocked(" ", stderr);
+
+  va_list args;
+  va_start(args, format);
+  finish_diagnostic(status, error_number, format, args);
+  va_end(args);
+}

@@ -1,0 +1,119 @@
+#include "binary.h"
+
+#include "cursor.h"
+#include "integers.h"
+#include "messages.h"
+#include "unary.h"
+
+#include <stdint.h>
+#include <string.h>
+#include <sys/stat.h>
+
+BinaryOpKind lookup_binary_operator(const char *word) {
+  if (word_is(word, "=") || word_is(word, "=="))
+    return STR_EQUAL;
+  if (word_is(word, "!="))
+    return STR_UNEQUAL;
+  if (word_is(word, ">"))
+    return STR_AFTER;
+  if (word_is(word, "<"))
+    return STR_BEFORE;
+
+  static const struct {
+    const char word[4];
+    BinaryOpKind kind;
+  } dashed[] = {
+      {"-eq", INT_EQUAL},   {"-ne", INT_UNEQUAL}, {"-lt", INT_BELOW},
+      {"-le", INT_AT_MOST}, {"-gt", INT_ABOVE},   {"-ge", INT_AT_LEAST},
+      {"-ot", FILE_OLDER},  {"-nt", FILE_NEWER},  {"-ef", FILE_SAME},
+  };
+  if (word[0] == '-')
+    for (const auto &entry : dashed)
+      if (word_is(word, entry.word))
+        return entry.kind;
+  return NO_BINARY_OP;
+}
+
+// A file that cannot be examined is older than every file that can: real
+// nanoseconds are never negative.
+static struct timespec modification_time(const char *name) {
+  struct stat st;
+  if (stat(name, &st) != 0)
+    return {INT64_MIN, -1};
+  return st.st_mtim;
+}
+
+static int same_file(const char *left, const char *right) {
+  struct stat a, b;
+  if (stat(left, &a) != 0 || stat(right, &b) != 0)
+    return 0;
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+static int compare_integers(bool left_is_length, const char *left,
+                            bool right_is_length, const char *right) {
+  char left_buffer[LENGTH_TEXT_SIZE];
+  char right_buffer[LENGTH_TEXT_SIZE];
+  // Left first, so that of two invalid operands the left one is reported.
+  const char *a = left_is_length ? length_operand_text(left, left_buffer)
+                                 : parse_integer_operand(left);
+  const char *b = right_is_length ? length_operand_text(right, right_buffer)
+                                  : parse_integer_operand(right);
+  return compare_decimal_strings(a, b);
+}
+
+int evaluate_binary(bool left_is_length, BinaryOpKind kind) {
+  const int i = left_is_length ? arg_pos + 1 : arg_pos;
+  const bool right_is_length =
+      i + 3 < arg_count && word_is(arg_vector[i + 2], "-l");
+  arg_pos = right_is_length ? i + 4 : i + 3;
+
+  const char *left = arg_vector[i];
+  const char *op = arg_vector[i + 1];
+  // Under the right length form the string kinds compare the words
+  // themselves, as they do under the left one.
+  const char *right = arg_vector[right_is_length ? i + 3 : i + 2];
+  const bool any_length = left_is_length || right_is_length;
+
+  switch (kind) {
+  case STR_EQUAL:
+  case STR_UNEQUAL:
+    return (kind == STR_EQUAL) == (strcmp(left, right) == 0);
+  case STR_AFTER:
+    return strcoll(left, right) > 0;
+  case STR_BEFORE:
+    return strcoll(left, right) < 0;
+  case FILE_SAME:
+    if (any_length)
+      syntax_fail("%s", _("-ef does not accept -l"));
+    return same_file(left, right);
+  case FILE_NEWER:
+  case FILE_OLDER: {
+    if (any_length)
+      syntax_fail(_("%s does not accept -l"), op);
+    // Both files are examined, whatever the first one gave.
+    const struct timespec a = modification_time(left);
+    const struct timespec b = modification_time(right);
+    const int order = compare_timestamps(a, b);
+    return kind == FILE_NEWER ? order > 0 : order < 0;
+  }
+  default:
+    break;
+  }
+
+  const int c = compare_integers(left_is_length, left, right_is_length, right);
+  switch (kind) {
+  case INT_EQUAL:
+    return c == 0;
+  case INT_AT_LEAST:
+    return c >= 0;
+  case INT_ABOVE:
+    return c > 0;
+  case INT_AT_MOST:
+    return c <= 0;
+  case INT_BELOW:
+    return c < 0;
+  default: // INT_UNEQUAL
+    return c != 0;
+  }
+}

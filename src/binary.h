@@ -1,0 +1,29 @@
+// The binary operators: string equality and collation order, integer
+// comparisons with the "-l" length forms, file identity and age.
+#pragma once
+
+// The numbering is fixed: the families are contiguous ranges.
+enum BinaryOpKind : int {
+  NO_BINARY_OP = -1,
+  STR_EQUAL = 0, // "=" and "=="
+  STR_AFTER = 1, // ">"
+  STR_BEFORE = 2, // "<"
+  STR_UNEQUAL = 3, // "!="
+  INT_EQUAL = 4, // "-eq"
+  INT_AT_LEAST = 5, // "-ge"
+  INT_ABOVE = 6, // "-gt"
+  INT_AT_MOST = 7, // "-le"
+  INT_BELOW = 8, // "-lt"
+  INT_UNEQUAL = 9, // "-ne"
+  FILE_SAME = 10, // "-ef"
+  FILE_NEWER = 11, // "-nt"
+  FILE_OLDER = 12, // "-ot"
+};
+
+// The kind of an operator word, matched whole and case-sensitively.
+BinaryOpKind lookup_binary_operator(const char *word);
+
+// The form at arg_pos: "X OP Y", or "-l X OP Y" when left_is_length, and in
+// either case "-l Y" in place of Y when four words remain. The callers
+// guarantee that X, OP and the word after OP exist.
+int evaluate_binary(bool left_is_length, BinaryOpKind kind);
