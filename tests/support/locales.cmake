@@ -1,0 +1,23 @@
+# Locales beyond C and C.UTF-8, generated into the build tree and selected
+# by the tests through LOCPATH; nothing is written outside the build tree.
+set(VARDUNE_TEST_LOCPATH ${CMAKE_BINARY_DIR}/locales)
+add_custom_target(test_locales ALL)
+
+# vardune_test_locale(<name> <locale source> <charmap>)
+function(vardune_test_locale name source charmap)
+  set(dir ${VARDUNE_TEST_LOCPATH}/${name})
+  # localedef warns (and exits 1) about harmless details of some sources;
+  # the locale is good when its files are there.
+  add_custom_command(
+    OUTPUT ${dir}/LC_CTYPE
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${VARDUNE_TEST_LOCPATH}
+    COMMAND sh -c "localedef -c -i ${source} -f ${charmap} '${dir}' >/dev/null 2>&1; test -f '${dir}/LC_CTYPE'"
+    VERBATIM)
+  add_custom_target(test_locale_${name} DEPENDS ${dir}/LC_CTYPE)
+  add_dependencies(test_locales test_locale_${name})
+endfunction()
+
+vardune_test_locale(en_US.ISO-8859-1 en_US ISO-8859-1)
+vardune_test_locale(en_US.UTF-8 en_US UTF-8)
+vardune_test_locale(de_DE.UTF-8 de_DE UTF-8)
+vardune_test_locale(fr_FR.UTF-8 fr_FR UTF-8)
