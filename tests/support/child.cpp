@@ -31,6 +31,13 @@ ChildSpec cond_spec(const std::vector<std::string> &args) {
   }
   if (const char *option = getenv("COND_LAUNCHER_ARGV0"))
     spec.launcher_argv0 = option;
+  // An emulator may be configured through its own variables (its sysroot,
+  // for one); they reach it even in an otherwise exact environment.
+  if (!spec.launcher.empty())
+    for (char **e = environ; *e; ++e)
+      if (strncmp(*e, "QEMU_", 5) == 0)
+        if (const char *equals = strchr(*e, '='))
+          spec.environment[std::string(*e, equals - *e)] = equals + 1;
   spec.args = args;
   return spec;
 }
@@ -57,7 +64,11 @@ void setup_fd(const FdSetup &setup, int target, int pipe_write_end) {
     break;
   }
   case FdSetup::DUP:
-    dup2(setup.fd, target);
+    // dup2 onto itself would keep a close-on-exec flag.
+    if (setup.fd == target)
+      fcntl(target, F_SETFD, 0);
+    else
+      dup2(setup.fd, target);
     break;
   }
 }

@@ -44,7 +44,8 @@ ChildResult run_child(const ChildSpec &spec);
 
 // The program and launcher that the suites run, from the environment:
 // COND_PROGRAM (default: the build's cond), COND_LAUNCHER (words split at
-// spaces) and COND_LAUNCHER_ARGV0.
+// spaces) and COND_LAUNCHER_ARGV0. With a launcher, the QEMU_* variables of
+// this process are put into the child's environment.
 ChildSpec cond_spec(const std::vector<std::string> &args);
 
 // Where the build tree keeps the locales generated for the tests.
