@@ -1,8 +1,9 @@
 #include "diagnostics.h"
 
+#include "catalogue_binding.h"
+
 #include <errno.h>
 #include <fcntl.h>
-#include <libintl.h>
 #include <locale.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -29,7 +30,9 @@ void print_errno_suffix(int error_number) {
   char buffer[1024];
   const char *text = strerror_r(error_number, buffer, sizeof buffer);
   if (!text)
-    text = dcgettext("oxbase", "Unknown system error", LC_MESSAGES);
+    // TRANSLATORS: follows another message after a colon when the system
+    // has no text for the error.
+    text = message_text("oxbase", "Unknown system error");
   fprintf(stderr, ": %s", text);
 }
 

@@ -1,8 +1,8 @@
 #include "quote_marks.h"
 
+#include "catalogue_binding.h"
 #include "quote_styles.h"
 
-#include <libintl.h>
 #include <locale.h>
 #include <stdlib.h>
 #include <string.h>
@@ -13,7 +13,7 @@ static const char left_single_mark[] = "\xe2\x80\x98";
 static const char right_single_mark[] = "\xe2\x80\x99";
 
 const char *pick_quote_mark(const char *msgid, int style) {
-  const char *translation = dcgettext("oxbase", msgid, LC_MESSAGES);
+  const char *translation = message_text("oxbase", msgid);
   if (translation != msgid)
     return translation;
 

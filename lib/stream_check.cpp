@@ -1,8 +1,9 @@
 #include "stream_check.h"
 
+#include "catalogue_binding.h"
+
 #include <errno.h>
 #include <error.h>
-#include <libintl.h>
 #include <locale.h>
 #include <stdio_ext.h>
 #include <stdlib.h>
@@ -36,7 +37,9 @@ int close_stream_checked(FILE *stream) {
 void close_std_streams() {
   if (close_stream_checked(stdout) != 0) {
     const int cause = errno;
-    const char *text = dcgettext("oxbase", "write error", LC_MESSAGES);
+    // TRANSLATORS: standard output could not be written at exit; a colon
+    // and the system's text for the cause may follow.
+    const char *text = message_text("oxbase", "write error");
     error(0, cause, "%s", text);
     _exit(failure_exit_code);
   }
@@ -46,6 +49,7 @@ void close_std_streams() {
 
 void die_out_of_memory() {
   const int status = failure_exit_code;
-  error(status, 0, "%s", dcgettext("oxbase", "memory exhausted", LC_MESSAGES));
+  // TRANSLATORS: a complete message: the program ran out of memory.
+  error(status, 0, "%s", message_text("oxbase", "memory exhausted"));
   abort();
 }

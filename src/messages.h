@@ -1,7 +1,9 @@
 // Message lookup in the program's own domain, bound by main.
 #pragma once
 
+#include "catalogue_binding.h"
+
 #include <libintl.h>
 #include <locale.h>
 
-#define _(msgid) dcgettext(nullptr, msgid, LC_MESSAGES)
+#define _(msgid) message_text(nullptr, msgid)
