@@ -212,7 +212,13 @@ void quote_with_escapes(Output *out, const char *text, int32_t style,
     break;
   case QS_MESSAGE_MARKS:
   case QS_MESSAGE_MARKS_DQ:
+    // TRANSLATORS: the opening quotation mark put before a quoted word in
+    // every message, such as „ in German or « and a no-break space in
+    // French; the grave accent is only the message id.
     rules.open_mark = pick_quote_mark("`", style);
+    // TRANSLATORS: the closing quotation mark after a quoted word, such as
+    // “ in German or a no-break space and » in French; the apostrophe is
+    // only the message id.
     rules.close_mark = pick_quote_mark("'", style);
     break;
   default: // QS_CALLER_MARKS

@@ -85,11 +85,14 @@ int evaluate_binary(bool left_is_length, BinaryOpKind kind) {
     return strcoll(left, right) < 0;
   case FILE_SAME:
     if (any_length)
+      // TRANSLATORS: -ef and -l are operator words; leave them as they are.
       syntax_fail("%s", _("-ef does not accept -l"));
     return same_file(left, right);
   case FILE_NEWER:
   case FILE_OLDER: {
     if (any_length)
+      // TRANSLATORS: %s is the operator word -nt or -ot, without quotation
+      // marks; -l is an operator word too.
       syntax_fail(_("%s does not accept -l"), op);
     // Both files are examined, whatever the first one gave.
     const struct timespec a = modification_time(left);

@@ -42,6 +42,8 @@ int evaluate_three() {
     require_word();
     return evaluate_expression();
   }
+  // TRANSLATORS: %s is the middle one of three words, in quotation marks;
+  // it stands where an operator such as = or -eq was due.
   syntax_fail(_("%s: binary operator expected"), quote_operand(w2));
 }
 

@@ -35,6 +35,8 @@ void syntax_fail(const char *format, ...) {
 }
 
 void fail_missing_argument() {
+  // TRANSLATORS: %s is the last word of the command line, in quotation
+  // marks.
   syntax_fail(_("missing argument after %s"),
               quote_operand(arg_vector[arg_count - 1]));
 }

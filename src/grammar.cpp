@@ -22,8 +22,11 @@ static int evaluate_group() {
 
   const int value = evaluate_by_count(count);
   if (arg_pos == arg_count)
+    // TRANSLATORS: %s is a closing parenthesis in quotation marks.
     syntax_fail(_("%s expected"), quote_operand(")"));
   if (!word_is(arg_vector[arg_pos], ")"))
+    // TRANSLATORS: the first %s is a closing parenthesis, the second the
+    // word found in its place, both in quotation marks.
     syntax_fail(_("%s expected, found %s"),
                 quote_operand_n(0, ")", &operand_quoting),
                 quote_operand_n(1, arg_vector[arg_pos], &operand_quoting));

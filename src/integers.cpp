@@ -29,6 +29,7 @@ const char *parse_integer_operand(const char *word) {
   while (end != digits && is_blank(*end))
     ++end;
   if (end == digits || *end != '\0')
+    // TRANSLATORS: %s is the word that is no integer, in quotation marks.
     syntax_fail(_("invalid integer %s"), quote_operand(word));
 
   return *start == '+' ? start + 1 : start;

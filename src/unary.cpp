@@ -91,6 +91,8 @@ int evaluate_unary() {
   const char *op = arg_vector[arg_pos];
   const char letter = op[1];
   if (!strchr("GLNOSbcdefghknprstuwxz", letter))
+    // TRANSLATORS: %s is a word such as -q, in quotation marks, that stands
+    // where an operator such as -f or -n was due.
     syntax_fail(_("%s: unary operator expected"), quote_operand(op));
 
   // The cursor is past the operand before any file is looked at.

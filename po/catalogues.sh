@@ -1,0 +1,123 @@
+#!/bin/sh
+# Keeps the message templates and the translations in step with the code.
+#
+#   catalogues.sh update-templates SRCDIR        rewrite po/*.pot from the code
+#   catalogues.sh merge SRCDIR                   merge the templates into po/*/*.po
+#   catalogues.sh check-templates SRCDIR WORKDIR fail when code and templates differ
+#   catalogues.sh check-translations SRCDIR      fail on a faulty or incomplete .po
+#
+# Two domains: "vardune" holds the evaluator's messages (src/, through _()),
+# "oxbase" the texts and quotation marks of the shared modules (lib/).
+set -eu
+
+domains="vardune oxbase"
+
+# extract DOMAIN OUTPUT: the template of DOMAIN as the code has it now.
+# Locations name only the file, so that moving a line changes nothing.
+extract() {
+  case $1 in
+  vardune) dir=src keywords="--keyword=_" ;;
+  oxbase) dir=lib keywords="--keyword=message_text:2 --keyword=pick_quote_mark:1" ;;
+  esac
+  # shellcheck disable=SC2046
+  (cd "$srcdir" && xgettext --language=C++ --from-code=UTF-8 \
+    --add-comments=TRANSLATORS: --add-location=file \
+    --package-name=vardune --default-domain="$1" $keywords \
+    --output=- $(find "$dir" -name '*.cpp' -o -name '*.h' | LC_ALL=C sort)) \
+    >"$2"
+}
+
+# The entries without the header, whose dates change on every run.
+entries() {
+  sed '1,/^$/d' "$1"
+}
+
+languages() {
+  sed 's/#.*//' "$srcdir/po/LINGUAS"
+}
+
+[ $# -ge 2 ] || { sed -n '3,7s/^# *//p' "$0" >&2; exit 2; }
+command=$1
+srcdir=$2
+
+case $command in
+update-templates)
+  for domain in $domains; do
+    template=$srcdir/po/$domain.pot
+    extract "$domain" "$template.new"
+    entries "$template.new" >"$template.new.entries"
+    if [ -f "$template" ] && entries "$template" | cmp -s - "$template.new.entries"; then
+      rm -f "$template.new"
+    else
+      mv "$template.new" "$template"
+      echo "updated $template"
+    fi
+    rm -f "$template.new.entries"
+  done
+  ;;
+merge)
+  for language in $(languages); do
+    for domain in $domains; do
+      msgmerge --quiet --update --backup=none \
+        "$srcdir/po/$language/$domain.po" "$srcdir/po/$domain.pot"
+    done
+  done
+  ;;
+check-templates)
+  workdir=$3
+  mkdir -p "$workdir"
+  status=0
+  for domain in $domains; do
+    template=$srcdir/po/$domain.pot
+    fresh=$workdir/$domain.pot
+    extract "$domain" "$fresh"
+    # Messages in only one of the two, then which side they are on.
+    msgcomm --unique --omit-header "$fresh" "$template" >"$workdir/$domain.unique"
+    if [ -s "$workdir/$domain.unique" ]; then
+      msgcomm --more-than=1 --omit-header "$workdir/$domain.unique" "$fresh" \
+        >"$workdir/$domain.added"
+      msgcomm --more-than=1 --omit-header "$workdir/$domain.unique" "$template" \
+        >"$workdir/$domain.removed"
+      if [ -s "$workdir/$domain.added" ]; then
+        echo "In the code but not in po/$domain.pot:"
+        cat "$workdir/$domain.added"
+      fi
+      if [ -s "$workdir/$domain.removed" ]; then
+        echo "In po/$domain.pot but no longer in the code:"
+        cat "$workdir/$domain.removed"
+      fi
+      status=1
+    fi
+    # Same messages, but comments, flags or files have changed.
+    entries "$fresh" >"$workdir/$domain.fresh.entries"
+    entries "$template" >"$workdir/$domain.template.entries"
+    if ! diff -u "$workdir/$domain.template.entries" "$workdir/$domain.fresh.entries" \
+      >"$workdir/$domain.diff"; then
+      echo "po/$domain.pot is out of date:"
+      cat "$workdir/$domain.diff"
+      status=1
+    fi
+  done
+  [ $status = 0 ] || echo "Run 'make pot' (and 'make po-merge' for the translations)."
+  exit $status
+  ;;
+check-translations)
+  status=0
+  for language in $(languages); do
+    for domain in $domains; do
+      po=$srcdir/po/$language/$domain.po
+      template=$srcdir/po/$domain.pot
+      msgfmt --check --output-file=/dev/null "$po" || status=1
+      # Every message of the template translated, none fuzzy...
+      msgcmp "$po" "$template" || status=1
+      # ...and none that the template no longer has.
+      msgcmp --use-untranslated --use-fuzzy "$template" "$po" || status=1
+    done
+  done
+  exit $status
+  ;;
+*)
+  sed -n '3,7s/^# *//p' "$0" >&2
+  exit 2
+  ;;
+esac
