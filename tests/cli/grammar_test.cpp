@@ -2,6 +2,8 @@
 // term, and the messages of malformed expressions.
 #include "cond_rows.h"
 
+#include <random>
+
 namespace {
 
 class Grammar : public testing::TestWithParam<Row> {};
@@ -108,6 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         fails("after_false_and", {"x", "=", "y", "-a", "1", "-eq", "z"},
               "invalid integer %s", {"z"}),
+        fails("invalid_last_operand", {"-n", "abc", "-a", "1", "-lt", "x"},
+              "invalid integer %s", {"x"}),
         fails("after_true_or", {"x", "-o", "1", "-eq", "z"},
               "invalid integer %s", {"z"}),
         fails("unary_after_true_or", {"x", "-o", "y", "-a", "-q", "y"},
@@ -162,5 +166,35 @@ std::vector<Row> nesting_rows() {
 
 INSTANTIATE_TEST_SUITE_P(Nesting, Grammar, testing::ValuesIn(nesting_rows()),
                          row_name);
+
+// Random expressions over the words that matter to the grammar: whatever
+// they are, the command ends normally with 0, 1 or 2, writes nothing on
+// standard output, and a diagnostic, exactly one line, exactly when the
+// status is 2.
+TEST(Grammar, AnyWordsGiveOneOfThreeOutcomes) {
+  static const char *const vocabulary[] = {
+      "!",   "(",   ")",   "-a",  "-o", "-l",  "=",        "!=", "<",
+      "-eq", "-lt", "-ef", "-nt", "-n", "-z",  "-f",       "-t", "-q",
+      "x",   "",    "0",   "-1",  " 2", "12a", "/dev/null"};
+  std::mt19937 random(12345);
+  for (int round = 0; round < 200; ++round) {
+    std::vector<std::string> words(1 + random() % 10);
+    for (auto &w : words)
+      w = vocabulary[random() % (sizeof vocabulary / sizeof *vocabulary)];
+    SCOPED_TRACE(show_words(words));
+    const ChildResult r = run_child(cond_in_locale(words, "C"));
+    ASSERT_TRUE(r.exited);
+    ASSERT_LE(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    if (r.status == 2) {
+      EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+      EXPECT_EQ(r.err.rfind(default_prefix(cond_in_locale({}, "C")) + ": ", 0),
+                0u)
+          << r.err;
+    } else {
+      EXPECT_EQ(r.err, "");
+    }
+  }
+}
 
 } // namespace
