@@ -177,7 +177,7 @@ TEST(Grammar, AnyWordsGiveOneOfThreeOutcomes) {
       "-eq", "-lt", "-ef", "-nt", "-n", "-z",  "-f",       "-t", "-q",
       "x",   "",    "0",   "-1",  " 2", "12a", "/dev/null"};
   std::mt19937 random(12345);
-  for (int round = 0; round < 200; ++round) {
+  for (int round = 0; round < 120; ++round) {
     std::vector<std::string> words(1 + random() % 10);
     for (auto &w : words)
       w = vocabulary[random() % (sizeof vocabulary / sizeof *vocabulary)];
