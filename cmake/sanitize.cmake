@@ -1,0 +1,25 @@
+# VARDUNE_SANITIZE builds cond and every test with AddressSanitizer and
+# UndefinedBehaviorSanitizer (`make asan`). Undefined behaviour is never
+# merely reported: the first finding ends the run.
+option(VARDUNE_SANITIZE
+       "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+
+if(VARDUNE_SANITIZE)
+  # Frame pointers stay optimised away: with them a level of nesting takes
+  # two words more, and the deepest nesting the kernel allows would pass
+  # the 64 MiB of stack above which AddressSanitizer declines to clean up
+  # before a function that does not return, and says so on standard error.
+  # Fatal reports unwind through the unwinding tables all the same.
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
+  # cond links with the C driver, which knows the sanitizer runtimes as
+  # well as the C++ one does.
+  add_link_options(-fsanitize=address,undefined)
+
+  # The runtimes' defaults, compiled into each program that links the
+  # shared modules, and so into cond and every test.
+  add_library(vardune_sanitizer_options INTERFACE)
+  target_sources(vardune_sanitizer_options INTERFACE
+    ${PROJECT_SOURCE_DIR}/tests/sanitize/report_options.c)
+  cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL
+    target_link_libraries vardune_lib PUBLIC vardune_sanitizer_options)
+endif()
