@@ -2,7 +2,6 @@
 
 #include "catalogue_file.h"
 
-#include <ctype.h>
 #include <fcntl.h>
 #include <libintl.h>
 #include <limits.h>
@@ -28,6 +27,17 @@ namespace {
 const char no_catalogues[] = "/dev/null";
 const char alias_file[] = "/usr/share/locale/locale.alias";
 
+struct PendingDomain {
+  const char *domain;
+  const char *dir;
+};
+
+// Domains recorded by bind_message_domain and not bound yet, and which of
+// them have a damaged catalogue among the files checked so far.
+PendingDomain pending_domains[4];
+bool pending_damaged[4];
+int pending_count = 0;
+
 struct Text {
   const char *start;
   size_t length;
@@ -42,40 +52,45 @@ bool append_text(char *path, size_t *used, const Text &piece) {
   return true;
 }
 
-// The catalogue file for one form of a name; 1 when it is harmless. A path
+// The catalogue files of one form of a name, one per pending domain. A path
 // too long to open cannot be loaded by the C library either.
-int form_is_harmless(const char *dir, const char *domain, const Text *parts,
-                     int count) {
-  char path[PATH_MAX];
-  size_t used = 0;
-  if (!append_text(path, &used, {dir, strlen(dir)}) ||
-      !append_text(path, &used, {"/", 1}))
-    return 1;
-  for (int k = 0; k < count; ++k)
-    if (!append_text(path, &used, parts[k]))
-      return 1;
-  if (!append_text(path, &used, {"/LC_MESSAGES/", 13}) ||
-      !append_text(path, &used, {domain, strlen(domain)}) ||
-      !append_text(path, &used, {".mo", 3}))
-    return 1;
-  path[used] = '\0';
-  return catalogue_file_is_harmless(path);
+void check_form(const Text *parts, int count) {
+  for (int k = 0; k < pending_count; ++k) {
+    if (pending_damaged[k])
+      continue;
+    const PendingDomain &pending = pending_domains[k];
+    char path[PATH_MAX];
+    size_t used = 0;
+    bool fits = append_text(path, &used, {pending.dir, strlen(pending.dir)}) &&
+                append_text(path, &used, {"/", 1});
+    for (int part = 0; fits && part < count; ++part)
+      fits = append_text(path, &used, parts[part]);
+    fits = fits && append_text(path, &used, {"/LC_MESSAGES/", 13}) &&
+           append_text(path, &used, {pending.domain, strlen(pending.domain)}) &&
+           append_text(path, &used, {".mo", 3});
+    if (!fits)
+      continue;
+    path[used] = '\0';
+    pending_damaged[k] = !catalogue_file_is_harmless(path);
+  }
 }
 
-// The codeset (with its ".") as the C library normalises it: letters in
-// lower case and digits kept, the rest dropped, "iso" before a result
-// without letters.
+// The codeset (with its ".") as the C library normalises it, with the
+// character classes of the "C" locale: letters in lower case and digits
+// kept, the rest dropped, "iso" before a result without letters.
 size_t normalise_codeset(const Text *codeset, char *out, size_t size) {
   size_t used = 1;
   bool letters = false;
   for (size_t k = 1; k < codeset->length; ++k) {
-    const unsigned char c = codeset->start[k];
-    if (!isalnum(c))
+    char c = codeset->start[k];
+    const bool upper = c >= 'A' && c <= 'Z';
+    const bool letter = upper || (c >= 'a' && c <= 'z');
+    if (!letter && !(c >= '0' && c <= '9'))
       continue;
     if (used + 4 >= size)
       return 0;
-    letters = letters || isalpha(c);
-    out[used++] = static_cast<char>(tolower(c));
+    letters = letters || letter;
+    out[used++] = upper ? static_cast<char>(c - 'A' + 'a') : c;
   }
   if (letters) {
     out[0] = '.';
@@ -96,10 +111,10 @@ Text span_until(const char **p, const char *end, const char *stops) {
 
 // Every form of one name: language, then an optional _territory, .codeset
 // (as written or normalised) and @modifier.
-int name_is_harmless(const char *dir, const char *domain, Text name) {
+void check_name(Text name) {
   if (name.length == 0 || (name.length == 1 && name.start[0] == 'C') ||
       (name.length == 5 && memcmp(name.start, "POSIX", 5) == 0))
-    return 1;
+    return;
   const char *end = name.start + name.length;
   const char *p = name.start;
   const Text language = span_until(&p, end, "_.@");
@@ -140,75 +155,50 @@ int name_is_harmless(const char *dir, const char *domain, Text name) {
           parts[count++] = *set;
         if (with_modifier)
           parts[count++] = modifier;
-        if (!form_is_harmless(dir, domain, parts, count))
-          return 0;
+        check_form(parts, count);
       }
-  return 1;
+}
+
+// The white space that separates the alias file's words.
+bool is_alias_space(char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
 // The name and whatever the alias file makes of it. The file is matched
 // as the C library matches it: a word and its value on a line, the word
 // compared without regard to case, "#" starting a comment.
-int name_and_aliases_are_harmless(const char *dir, const char *domain,
-                                  Text name, const char *aliases,
-                                  size_t aliases_size) {
-  if (!name_is_harmless(dir, domain, name))
-    return 0;
+void check_name_and_aliases(Text name, const char *aliases,
+                            size_t aliases_size) {
+  if (name.length == 0)
+    return;
+  check_name(name);
   const char *p = aliases;
   const char *const end = aliases + aliases_size;
   while (p != end) {
+    while (p != end && is_alias_space(*p))
+      ++p;
     const char *line_end = static_cast<const char *>(memchr(p, '\n', end - p));
     if (!line_end)
       line_end = end;
-    while (p != line_end && isspace(static_cast<unsigned char>(*p)))
-      ++p;
-    const char *word = p;
-    while (p != line_end && !isspace(static_cast<unsigned char>(*p)))
-      ++p;
-    const size_t word_length = p - word;
-    while (p != line_end && isspace(static_cast<unsigned char>(*p)))
-      ++p;
-    const char *value = p;
-    while (p != line_end && !isspace(static_cast<unsigned char>(*p)))
-      ++p;
-    if (word_length && word[0] != '#' && p != value &&
-        word_length == name.length &&
-        strncasecmp(word, name.start, word_length) == 0 &&
-        !name_is_harmless(dir, domain,
-                          Text{value, static_cast<size_t>(p - value)}))
-      return 0;
-    p = line_end == end ? end : line_end + 1;
+    // Most lines differ at once; only a line whose word is as long as the
+    // name is read on.
+    const char *word_end = p;
+    while (word_end != line_end && !is_alias_space(*word_end))
+      ++word_end;
+    if (static_cast<size_t>(word_end - p) == name.length && *p != '#' &&
+        strncasecmp(p, name.start, name.length) == 0) {
+      const char *value = word_end;
+      while (value != line_end && is_alias_space(*value))
+        ++value;
+      const char *value_end = value;
+      while (value_end != line_end && !is_alias_space(*value_end))
+        ++value_end;
+      if (value_end != value)
+        check_name({value, static_cast<size_t>(value_end - value)});
+    }
+    p = line_end;
   }
-  return 1;
 }
-
-// The names that the C library takes the catalogues' names from.
-int catalogues_are_harmless(const char *domain, const char *dir,
-                            const char *locale, const char *aliases,
-                            size_t aliases_size) {
-  if (!name_and_aliases_are_harmless(dir, domain, {locale, strlen(locale)},
-                                     aliases, aliases_size))
-    return 0;
-  const char *list = getenv("LANGUAGE");
-  while (list && *list) {
-    const char *colon = strchrnul(list, ':');
-    const Text name = {list, static_cast<size_t>(colon - list)};
-    if (!name_and_aliases_are_harmless(dir, domain, name, aliases,
-                                       aliases_size))
-      return 0;
-    list = *colon ? colon + 1 : colon;
-  }
-  return 1;
-}
-
-struct PendingDomain {
-  const char *domain;
-  const char *dir;
-};
-
-// Domains recorded by bind_message_domain and not bound yet.
-PendingDomain pending_domains[4];
-int pending_count = 0;
 
 // Checks and binds the recorded domains.
 void settle_message_domains() {
@@ -216,36 +206,41 @@ void settle_message_domains() {
     return;
   const char *locale = setlocale(LC_MESSAGES, nullptr);
   // In the "C" locale the C library looks nothing up, LANGUAGE or not.
-  const bool looks_up = locale && strcmp(locale, "C") != 0;
-
-  // The alias file is mapped for the check only; without one, no name has
-  // an alias.
-  const char *aliases = "";
-  size_t aliases_size = 0;
-  void *map = MAP_FAILED;
-  const int fd = looks_up ? open(alias_file, O_RDONLY | O_CLOEXEC) : -1;
-  struct stat status;
-  if (fd >= 0 && fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
-      status.st_size > 0) {
-    map = mmap(nullptr, status.st_size, PROT_READ, MAP_PRIVATE, fd, 0);
-    if (map != MAP_FAILED) {
-      aliases = static_cast<const char *>(map);
-      aliases_size = status.st_size;
+  if (locale && strcmp(locale, "C") != 0) {
+    // The alias file is mapped for the check only; without one, no name
+    // has an alias.
+    const char *aliases = "";
+    size_t aliases_size = 0;
+    void *map = MAP_FAILED;
+    const int fd = open(alias_file, O_RDONLY | O_CLOEXEC);
+    struct stat status;
+    if (fd >= 0 && fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+        status.st_size > 0) {
+      map = mmap(nullptr, status.st_size, PROT_READ, MAP_PRIVATE, fd, 0);
+      if (map != MAP_FAILED) {
+        aliases = static_cast<const char *>(map);
+        aliases_size = status.st_size;
+      }
     }
-  }
-  if (fd >= 0)
-    close(fd);
+    if (fd >= 0)
+      close(fd);
 
-  for (int k = 0; k < pending_count; ++k) {
-    const PendingDomain &pending = pending_domains[k];
-    const bool harmless =
-        !looks_up || catalogues_are_harmless(pending.domain, pending.dir,
-                                             locale, aliases, aliases_size);
-    bindtextdomain(pending.domain, harmless ? pending.dir : no_catalogues);
+    check_name_and_aliases({locale, strlen(locale)}, aliases, aliases_size);
+    const char *list = getenv("LANGUAGE");
+    while (list && *list) {
+      const char *colon = strchrnul(list, ':');
+      check_name_and_aliases({list, static_cast<size_t>(colon - list)}, aliases,
+                             aliases_size);
+      list = *colon ? colon + 1 : colon;
+    }
+    if (map != MAP_FAILED)
+      munmap(map, aliases_size);
   }
+
+  for (int k = 0; k < pending_count; ++k)
+    bindtextdomain(pending_domains[k].domain,
+                   pending_damaged[k] ? no_catalogues : pending_domains[k].dir);
   pending_count = 0;
-  if (map != MAP_FAILED)
-    munmap(map, aliases_size);
 }
 
 } // namespace
@@ -254,6 +249,7 @@ void bind_message_domain(const char *domain, const char *dir) {
   if (pending_count ==
       static_cast<int>(sizeof pending_domains / sizeof pending_domains[0]))
     settle_message_domains();
+  pending_damaged[pending_count] = false;
   pending_domains[pending_count++] = {domain, dir};
 }
 
