@@ -1,0 +1,223 @@
+// Words come from file names, user input and other programs, and the
+// diagnostic that quotes them goes to a terminal. Whatever bytes a word
+// holds, the line on standard error has no control character but its
+// final newline, so no word can move the cursor, change colours or set a
+// terminal title: every byte value, in every position, and random byte
+// strings, in the "C" locale, in UTF-8 and in a single-byte locale.
+
+#include "cond_rows.h"
+
+#include <gtest/gtest.h>
+
+#include <ctype.h>
+#include <stdint.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Words = std::vector<std::string>;
+
+// The messages that quote a word, each with the word in its place and the
+// fixed text that the line holds around it.
+struct Form {
+  Words (*words)(const std::string &w);
+  const char *fixed;
+};
+
+const Form forms[] = {
+    {[](const std::string &w) {
+       return Words{"x", w};
+     },
+     "missing argument after "},
+    {[](const std::string &w) {
+       return Words{"x", w, "y"};
+     },
+     ": binary operator expected"},
+    {[](const std::string &w) {
+       return Words{"1", "-eq", w};
+     },
+     "invalid integer "},
+    {[](const std::string &w) {
+       return Words{"(", "x", ")", w};
+     },
+     "extra argument "},
+    // The second of two quoted words in one message.
+    {[](const std::string &w) {
+       return Words{"(", "x", "-a", "x", "-a", "x", w};
+     },
+     " expected, found "},
+};
+const size_t form_count = sizeof forms / sizeof forms[0];
+
+enum Encoding { ASCII_ONLY, SINGLE_BYTE, UTF8 };
+
+struct Locale {
+  const char *name;
+  Encoding encoding;
+};
+
+void PrintTo(const Locale &locale, std::ostream *os) {
+  *os << locale.name;
+}
+
+// Decodes one UTF-8 character at text[i]; false for an invalid sequence.
+bool next_utf8(const std::string &text, size_t &i, uint32_t &c) {
+  const unsigned char b = text[i];
+  int more;
+  uint32_t min;
+  if (b < 0x80) {
+    c = b, more = 0, min = 0;
+  } else if ((b & 0xe0) == 0xc0) {
+    c = b & 0x1f, more = 1, min = 0x80;
+  } else if ((b & 0xf0) == 0xe0) {
+    c = b & 0x0f, more = 2, min = 0x800;
+  } else if ((b & 0xf8) == 0xf0) {
+    c = b & 0x07, more = 3, min = 0x10000;
+  } else {
+    return false;
+  }
+  ++i;
+  for (int k = 0; k < more; ++k, ++i) {
+    if (i >= text.size() || (text[i] & 0xc0) != 0x80)
+      return false;
+    c = c << 6 | (text[i] & 0x3f);
+  }
+  return c >= min && c <= 0x10ffff && !(c >= 0xd800 && c <= 0xdfff);
+}
+
+// What a terminal would take for a control: C0, DEL and C1.
+bool is_control(uint32_t c) {
+  return c < 0x20 || (c >= 0x7f && c < 0xa0);
+}
+
+// One line, ending in its only newline, with no control character in it
+// as the locale's encoding reads it.
+::testing::AssertionResult safe_line(const std::string &line,
+                                     Encoding encoding) {
+  if (line.empty() || line.back() != '\n')
+    return ::testing::AssertionFailure() << "no final newline";
+  const std::string text = line.substr(0, line.size() - 1);
+  for (size_t i = 0; i < text.size();) {
+    uint32_t c = static_cast<unsigned char>(text[i]);
+    if (encoding == UTF8) {
+      const size_t at = i;
+      if (!next_utf8(text, i, c))
+        return ::testing::AssertionFailure() << "invalid UTF-8 at " << at;
+    } else {
+      ++i;
+      if (encoding == ASCII_ONLY && c >= 0x80)
+        return ::testing::AssertionFailure() << "byte " << c << " unescaped";
+    }
+    if (is_control(c))
+      return ::testing::AssertionFailure()
+             << "control character " << c << " at " << i;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Runs the word through a form and checks the one line of the diagnostic.
+void check_word(const std::string &word, size_t form, const Locale &locale,
+                std::string *line = nullptr) {
+  const Words words = forms[form].words(word);
+  SCOPED_TRACE(show_words(words));
+  const ChildSpec spec = cond_in_locale(words, locale.name);
+  const ChildResult r = run_child(spec);
+  ASSERT_TRUE(r.exited) << "signal " << r.signal;
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+  EXPECT_EQ(r.err.rfind(default_prefix(spec) + ": ", 0), 0u) << r.err;
+  EXPECT_NE(r.err.find(forms[form].fixed), std::string::npos) << r.err;
+  EXPECT_TRUE(safe_line(r.err, locale.encoding)) << show_words({r.err});
+  if (line)
+    *line = r.err;
+}
+
+// Bytes that are worth more than their share of random draws: pieces of
+// UTF-8 that decode to controls, direction overrides, surrogates, values
+// past the last character, and sequences cut short.
+const char *const pieces[] = {
+    "\xc2\x85",     "\xc2\x9b",     "\xc2\x9d", "\xe2\x80\xae",
+    "\xed\xa0\x80", "\xf4\x90\x80", "\xe2\x80", "\xf0\x9f\x98",
+    "\xc0\x80",     "\x1b[31m",     "\x9b",     "\xe9",
+    "\xe2\x80\x99", "\\",           "'",        "\x7f",
+};
+
+std::string random_word(std::mt19937 &random) {
+  std::string word;
+  const int length = 1 + random() % 24;
+  while (static_cast<int>(word.size()) < length) {
+    if (random() % 3 == 0)
+      word += pieces[random() % (sizeof pieces / sizeof pieces[0])];
+    else
+      word += static_cast<char>(1 + random() % 255);
+  }
+  return word;
+}
+
+} // namespace
+
+class HostileBytes : public ::testing::TestWithParam<Locale> {};
+
+TEST_P(HostileBytes, EveryByteValueInEveryPlace) {
+  const Locale &locale = GetParam();
+  for (int b = 1; b < 256; ++b) {
+    const std::string c(1, static_cast<char>(b));
+    // At the start, in the middle and at the end, where a multibyte
+    // sequence is cut short.
+    check_word(c + "a" + c + "b" + c, b % form_count, locale);
+    if (HasFatalFailure())
+      return;
+  }
+}
+
+TEST_P(HostileBytes, RandomByteStrings) {
+  const Locale &locale = GetParam();
+  std::mt19937 random(20261220);
+  for (int k = 0; k < 100; ++k) {
+    const std::string word = random_word(random);
+    // Only the first and the last form take any word as a quoted one.
+    size_t form = random() % 2 ? form_count - 1 : 0;
+    if (word == "-a" || word == "-o")
+      form = 0;
+    check_word(word, form, locale);
+    if (HasFatalFailure())
+      return;
+  }
+}
+
+// The checks above pass trivially if the locale fell back to "C"; its own
+// way of writing a printable non-ASCII character shows that it did not.
+TEST_P(HostileBytes, LocaleIsInEffect) {
+  const Locale &locale = GetParam();
+  std::string line;
+  check_word("\xc3\xa9", 0, locale, &line);
+  switch (locale.encoding) {
+  case ASCII_ONLY:
+    EXPECT_NE(line.find("'\\303\\251'"), std::string::npos) << line;
+    break;
+  case SINGLE_BYTE:
+    EXPECT_NE(line.find("'\xc3\xa9'"), std::string::npos) << line;
+    break;
+  case UTF8:
+    EXPECT_NE(line.find("\xe2\x80\x98\xc3\xa9\xe2\x80\x99"), std::string::npos)
+        << line;
+    break;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, HostileBytes,
+                         ::testing::Values(Locale{"C", ASCII_ONLY},
+                                           Locale{"C.UTF-8", UTF8},
+                                           Locale{latin1_locale, SINGLE_BYTE}),
+                         [](const ::testing::TestParamInfo<Locale> &info) {
+                           std::string name;
+                           for (const char *c = info.param.name; *c; ++c)
+                             name += isalnum(static_cast<unsigned char>(*c))
+                                         ? *c
+                                         : '_';
+                           return name;
+                         });
