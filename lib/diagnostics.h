@@ -1,7 +1,12 @@
 // One-line diagnostics on standard error, and the exported error() family.
 #pragma once
 
-#include <error.h> // error, error_at_line and their three variables
+// error, error_at_line and their three variables, declared exactly as the
+// platform declares them. Note for callers: with optimisation the platform
+// header lets the compiler assume that a call with a constant non-zero
+// status never returns, yet error_at_line does return when it suppresses a
+// repeated line; pass such a status through a variable.
+#include <error.h>
 #include <stdarg.h>
 
 // The common path of error() and of the evaluator's syntax errors: prefix,

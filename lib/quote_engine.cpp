@@ -145,7 +145,8 @@ bool quote_escaped(Output *out, const char *text, const EscapeRules *rules) {
     if (m == 1)
       closes = text[i] == rules->close_mark[0];
     else if (m > 1)
-      closes = i + m <= text_length(&scan) &&
+      closes = text[i] == rules->close_mark[0] &&
+               i + m <= text_length(&scan) &&
                memcmp(text + i, rules->close_mark, m) == 0;
 
     const unsigned char c = text[i];
