@@ -4,6 +4,7 @@
 // (the argument space is a quarter of the stack limit, up to a fixed cap).
 
 #include "cond_rows.h"
+#include "nesting_words.h"
 
 #include <gtest/gtest.h>
 
@@ -16,17 +17,6 @@
 
 namespace {
 
-using Words = std::vector<std::string>;
-
-void append(Words &words, const Words &more, int times = 1) {
-  for (int k = 0; k < times; ++k)
-    words.insert(words.end(), more.begin(), more.end());
-}
-
-// A group's words are counted up to a ")" among the four after its first,
-// so a group that is to nest further needs four words without one.
-const Words flat_inside = {"x", "-a", "x", "-a", "x"};
-
 struct Shape {
   const char *name;
   std::function<Words(int)> words; // the words for a size k
@@ -36,73 +26,37 @@ struct Shape {
   Words quoted_words;
 };
 
+int error(int) {
+  return 2;
+}
+int parity(int k) {
+  return k % 2;
+}
+
 const Shape shapes[] = {
-    // Every group counts all the words after it; at three words left the
-    // three-word rule finds no operator in the middle.
-    {"open_groups",
-     [](int k) {
-       Words w;
-       append(w, {"("}, k);
-       return w;
-     },
-     [](int) { return 2; },
-     "%s: binary operator expected",
-     {"("}},
-    {"closed_groups",
-     [](int k) {
-       Words w;
-       append(w, {"("}, k);
-       append(w, flat_inside);
-       append(w, {")"}, k);
-       return w;
-     },
-     [](int) { return 0; },
-     "",
-     {}},
-    // Each "!" negates the group after it.
-    {"negated_groups",
-     [](int k) {
-       Words w;
-       append(w, {"!", "("}, k);
-       append(w, flat_inside);
-       append(w, {")"}, k);
-       return w;
-     },
-     [](int k) { return k % 2; },
-     "",
-     {}},
+    {"open_groups", open_groups, error, "%s: binary operator expected", {"("}},
+    {"closed_groups", closed_groups, [](int) { return 0; }, "", {}},
+    {"negated_groups", negated_groups, parity, "", {}},
     // The "!" prefix is read in a loop; only its parity counts.
     {"negations",
      [](int k) {
-       Words w;
-       append(w, {"!"}, k);
+       Words w(k, "!");
        w.push_back("x");
        return w;
      },
-     [](int k) { return k % 2; },
+     parity,
      "",
      {}},
     {"group_ends_early",
      [](int k) {
-       Words w;
-       append(w, {"("}, k);
-       append(w, flat_inside);
+       Words w = unclosed_groups(k);
        w.push_back("y");
        return w;
      },
-     [](int) { return 2; },
+     error,
      "%s expected, found %s",
      {")", "y"}},
-    {"group_never_closed",
-     [](int k) {
-       Words w;
-       append(w, {"("}, k);
-       append(w, flat_inside);
-       return w;
-     },
-     [](int) { return 2; },
-     "%s expected",
-     {")"}},
+    {"group_never_closed", unclosed_groups, error, "%s expected", {")"}},
 };
 
 // The stack limits to start the command with: the usual default, and one

@@ -6,11 +6,11 @@
 // strings, in the "C" locale, in UTF-8 and in a single-byte locale.
 
 #include "cond_rows.h"
+#include "terminal_text.h"
 
 #include <gtest/gtest.h>
 
 #include <ctype.h>
-#include <stdint.h>
 
 #include <random>
 #include <string>
@@ -52,69 +52,25 @@ const Form forms[] = {
 };
 const size_t form_count = sizeof forms / sizeof forms[0];
 
-enum Encoding { ASCII_ONLY, SINGLE_BYTE, UTF8 };
-
 struct Locale {
   const char *name;
-  Encoding encoding;
+  TextEncoding encoding;
 };
 
 void PrintTo(const Locale &locale, std::ostream *os) {
   *os << locale.name;
 }
 
-// Decodes one UTF-8 character at text[i]; false for an invalid sequence.
-bool next_utf8(const std::string &text, size_t &i, uint32_t &c) {
-  const unsigned char b = text[i];
-  int more;
-  uint32_t min;
-  if (b < 0x80) {
-    c = b, more = 0, min = 0;
-  } else if ((b & 0xe0) == 0xc0) {
-    c = b & 0x1f, more = 1, min = 0x80;
-  } else if ((b & 0xf0) == 0xe0) {
-    c = b & 0x0f, more = 2, min = 0x800;
-  } else if ((b & 0xf8) == 0xf0) {
-    c = b & 0x07, more = 3, min = 0x10000;
-  } else {
-    return false;
-  }
-  ++i;
-  for (int k = 0; k < more; ++k, ++i) {
-    if (i >= text.size() || (text[i] & 0xc0) != 0x80)
-      return false;
-    c = c << 6 | (text[i] & 0x3f);
-  }
-  return c >= min && c <= 0x10ffff && !(c >= 0xd800 && c <= 0xdfff);
-}
-
-// What a terminal would take for a control: C0, DEL and C1.
-bool is_control(uint32_t c) {
-  return c < 0x20 || (c >= 0x7f && c < 0xa0);
-}
-
-// One line, ending in its only newline, with no control character in it
-// as the locale's encoding reads it.
+// One line, ending in its only newline, with nothing in it that a
+// terminal would take for a control.
 ::testing::AssertionResult safe_line(const std::string &line,
-                                     Encoding encoding) {
+                                     TextEncoding encoding) {
   if (line.empty() || line.back() != '\n')
     return ::testing::AssertionFailure() << "no final newline";
-  const std::string text = line.substr(0, line.size() - 1);
-  for (size_t i = 0; i < text.size();) {
-    uint32_t c = static_cast<unsigned char>(text[i]);
-    if (encoding == UTF8) {
-      const size_t at = i;
-      if (!next_utf8(text, i, c))
-        return ::testing::AssertionFailure() << "invalid UTF-8 at " << at;
-    } else {
-      ++i;
-      if (encoding == ASCII_ONLY && c >= 0x80)
-        return ::testing::AssertionFailure() << "byte " << c << " unescaped";
-    }
-    if (is_control(c))
-      return ::testing::AssertionFailure()
-             << "control character " << c << " at " << i;
-  }
+  const std::string hazard =
+      terminal_hazard(line.substr(0, line.size() - 1), encoding);
+  if (!hazard.empty())
+    return ::testing::AssertionFailure() << hazard;
   return ::testing::AssertionSuccess();
 }
 
@@ -196,28 +152,26 @@ TEST_P(HostileBytes, LocaleIsInEffect) {
   std::string line;
   check_word("\xc3\xa9", 0, locale, &line);
   switch (locale.encoding) {
-  case ASCII_ONLY:
+  case TEXT_ASCII:
     EXPECT_NE(line.find("'\\303\\251'"), std::string::npos) << line;
     break;
-  case SINGLE_BYTE:
+  case TEXT_SINGLE_BYTE:
     EXPECT_NE(line.find("'\xc3\xa9'"), std::string::npos) << line;
     break;
-  case UTF8:
+  case TEXT_UTF8:
     EXPECT_NE(line.find("\xe2\x80\x98\xc3\xa9\xe2\x80\x99"), std::string::npos)
         << line;
     break;
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, HostileBytes,
-                         ::testing::Values(Locale{"C", ASCII_ONLY},
-                                           Locale{"C.UTF-8", UTF8},
-                                           Locale{latin1_locale, SINGLE_BYTE}),
-                         [](const ::testing::TestParamInfo<Locale> &info) {
-                           std::string name;
-                           for (const char *c = info.param.name; *c; ++c)
-                             name += isalnum(static_cast<unsigned char>(*c))
-                                         ? *c
-                                         : '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Locales, HostileBytes,
+    ::testing::Values(Locale{"C", TEXT_ASCII}, Locale{"C.UTF-8", TEXT_UTF8},
+                      Locale{latin1_locale, TEXT_SINGLE_BYTE}),
+    [](const ::testing::TestParamInfo<Locale> &info) {
+      std::string name;
+      for (const char *c = info.param.name; *c; ++c)
+        name += isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+      return name;
+    });

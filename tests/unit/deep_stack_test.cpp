@@ -10,6 +10,7 @@
 #include "cursor.h"
 #include "deep_stack.h"
 #include "evaluate.h"
+#include "nesting_words.h"
 
 #include <gtest/gtest.h>
 
@@ -31,17 +32,6 @@
 
 namespace {
 
-using Words = std::vector<std::string>;
-
-void append(Words &words, const Words &more, int times = 1) {
-  for (int k = 0; k < times; ++k)
-    words.insert(words.end(), more.begin(), more.end());
-}
-
-// A group's words are counted up to a ")" among the four after its first,
-// so a group that is to nest further needs four words without one.
-const Words flat_inside = {"x", "-a", "x", "-a", "x"};
-
 // The status of a path whose truth value flips with every level.
 const int levels_parity_status = -1;
 
@@ -55,32 +45,10 @@ struct Path {
 
 const Path paths[] = {
     // Five or more words in every group: the general grammar at each level.
-    {"nested groups",
-     [](int levels) {
-       Words w;
-       append(w, {"("}, levels);
-       append(w, flat_inside);
-       append(w, {")"}, levels);
-       return w;
-     },
-     0, ""},
-    {"negated groups",
-     [](int levels) {
-       Words w;
-       append(w, {"!", "("}, levels);
-       append(w, flat_inside);
-       append(w, {")"}, levels);
-       return w;
-     },
-     levels_parity_status, ""},
+    {"nested groups", closed_groups, 0, ""},
+    {"negated groups", negated_groups, levels_parity_status, ""},
     // The diagnostic at the deepest point.
-    {"open groups",
-     [](int levels) {
-       Words w;
-       append(w, {"("}, levels);
-       return w;
-     },
-     2, ": '(': binary operator expected\n"},
+    {"open groups", open_groups, 2, ": '(': binary operator expected\n"},
     // Groups of three words: ")" "-a" "(" goes through the three-word rule
     // into the general grammar and on into the next group.
     {"three-word groups",
@@ -102,9 +70,7 @@ const Path paths[] = {
     // A long word quoted at the deepest point.
     {"long word at the bottom",
      [](int levels) {
-       Words w;
-       append(w, {"("}, levels);
-       append(w, flat_inside);
+       Words w = unclosed_groups(levels);
        w.push_back(std::string(2000, '\x01'));
        return w;
      },
