@@ -23,3 +23,14 @@ if(VARDUNE_SANITIZE)
   cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL
     target_link_libraries vardune_lib PUBLIC vardune_sanitizer_options)
 endif()
+
+# VARDUNE_FUZZ builds the libFuzzer harnesses of tests/fuzz (`make fuzz`),
+# with clang: everything with coverage instrumentation and both
+# sanitizers.
+option(VARDUNE_FUZZ "Build the libFuzzer harnesses (needs clang)" OFF)
+
+if(VARDUNE_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined
+                      -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=address,undefined)
+endif()

@@ -1,0 +1,41 @@
+# libFuzzer harnesses of tests/fuzz, built with clang into build-fuzz/.
+# `make fuzz` runs each for FUZZ_SECONDS, keeping what it learns in
+# build-fuzz/corpus/; `make check-fuzz` runs each for FUZZ_CHECK_SECONDS
+# from the committed seeds in tests/fuzz/corpus/<harness>/. A finding
+# stops the run, leaves its input in build-fuzz/artifacts/ and fails the
+# target; each one becomes a regression test and a seed.
+
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 300
+FUZZ_CHECK_SECONDS ?= 20
+FUZZ_HARNESSES := quote_buffer integers command
+
+.PHONY: fuzz-build fuzz check-fuzz
+CHECKS += check-fuzz
+
+fuzz-build:
+	cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DVARDUNE_FUZZ=ON -DVARDUNE_TESTS=OFF -DVARDUNE_WERROR=OFF $(CMAKE_ARGS)
+	cmake --build $(FUZZ_DIR) -j $(JOBS) \
+	  $(addprefix --target fuzz_,$(FUZZ_HARNESSES))
+
+# fuzz_run(<seconds>, <extra options>): each harness in turn, new inputs
+# going to the first corpus directory, the seeds read from the second.
+define fuzz_run
+	@set -e; for h in $(FUZZ_HARNESSES); do \
+	  mkdir -p $(FUZZ_DIR)/corpus/$$h $(FUZZ_DIR)/artifacts; \
+	  dict=; [ -f tests/fuzz/$$h.dict ] && dict=-dict=tests/fuzz/$$h.dict; \
+	  echo "fuzz: $$h for $(1) s"; \
+	  $(FUZZ_DIR)/fuzz/fuzz_$$h -max_total_time=$(1) -timeout=10 \
+	    -rss_limit_mb=2048 -print_final_stats=1 $(2) $$dict \
+	    -artifact_prefix=$(FUZZ_DIR)/artifacts/$$h- \
+	    $(FUZZ_DIR)/corpus/$$h tests/fuzz/corpus/$$h; \
+	done
+endef
+
+fuzz: fuzz-build
+	$(call fuzz_run,$(FUZZ_SECONDS),)
+
+check-fuzz: fuzz-build
+	$(call fuzz_run,$(FUZZ_CHECK_SECONDS),-seed=1)
