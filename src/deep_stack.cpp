@@ -12,9 +12,9 @@
 // three-word rules on the way back to the expression loop. Measured at
 // -O0, the deepest such cycle takes about 300 bytes on a 64-bit host and
 // about 200 on 32-bit ARM; optimised builds take 50 to 110. Frames hold
-// mostly pointers, so the budget scales with their size. Address
-// sanitizers put red zones around every frame: up to about 1100 bytes a
-// level at -O0.
+// mostly pointers, so the budget scales with their size. Under an address
+// sanitizer frames grow to up to about 1100 bytes a level at -O0. The unit
+// test deep_stack_test measures every path against this budget.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_HWADDRESS__)
 #define VARDUNE_STACK_INSTRUMENTED 1
 #elif defined(__has_feature)
