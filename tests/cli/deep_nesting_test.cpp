@@ -94,11 +94,14 @@ void PrintTo(const Case &c, std::ostream *os) {
 
 ChildSpec spec_with_limit(const Words &words, rlim_t stack) {
   ChildSpec spec = cond_in_locale(words, "C");
+  // 125 when the limit cannot be set, or does not hold: a user-mode
+  // emulator keeps the stack limit to itself.
   spec.before_exec = [stack] {
     struct rlimit limit;
     getrlimit(RLIMIT_STACK, &limit);
     limit.rlim_cur = stack;
-    if (setrlimit(RLIMIT_STACK, &limit) != 0)
+    if (setrlimit(RLIMIT_STACK, &limit) != 0 ||
+        getrlimit(RLIMIT_STACK, &limit) != 0 || limit.rlim_cur != stack)
       _exit(125);
   };
   return spec;
@@ -127,6 +130,9 @@ size_t argument_space(rlim_t stack) {
 
 // What a command line takes of that space: each string with its NUL and
 // its pointer, and the file name of the program once more, without one.
+// The pointers are the kernel's: 64-bit also when the suite runs under an
+// emulator (a wrong guess costs only a few more probes).
+const size_t kernel_pointer = 8;
 size_t space_taken(const ChildSpec &spec) {
   const std::string argv0 = spec.argv0.empty() ? spec.program : spec.argv0;
   std::vector<std::string> argv = spec.launcher;
@@ -140,9 +146,9 @@ size_t space_taken(const ChildSpec &spec) {
       spec.launcher.empty() ? spec.program : spec.launcher[0];
   size_t bytes = file.size() + 1;
   for (const auto &w : argv)
-    bytes += w.size() + 1 + sizeof(char *);
+    bytes += w.size() + 1 + kernel_pointer;
   for (const auto &[name, value] : spec.environment)
-    bytes += name.size() + 1 + value.size() + 1 + sizeof(char *);
+    bytes += name.size() + 1 + value.size() + 1 + kernel_pointer;
   return bytes;
 }
 
@@ -172,11 +178,13 @@ int largest_accepted(const Shape &shape, rlim_t stack) {
   } else {
     bad = guess;
     int step = 1;
-    while (!accepts(bad - step)) {
+    while (!accepts(std::max(bad - step, 1))) {
+      if (bad - step < 1)
+        return 0; // not even one
       bad -= step;
       step *= 2;
     }
-    good = bad - step;
+    good = std::max(bad - step, 1);
   }
   while (bad - good > 1) {
     const int middle = good + (bad - good) / 2;
@@ -197,6 +205,9 @@ TEST_P(DeepNesting, LargestCommandLineIsEvaluatedByTheGrammar) {
   if (own.rlim_max != RLIM_INFINITY &&
       (limit.bytes == RLIM_INFINITY || own.rlim_max < limit.bytes))
     GTEST_SKIP() << "the hard stack limit is below " << limit.name;
+  const ChildResult set = run_child(spec_with_limit({"x"}, limit.bytes));
+  if (set.exited && set.status == 125)
+    GTEST_SKIP() << "the stack limit does not reach the command";
 
   const int k = largest_accepted(shape, limit.bytes);
   const Words words = shape.words(k);
