@@ -38,8 +38,7 @@ SCALING_LIMIT = 1.2
 # The link options that src/CMakeLists.txt gives cond and the floor. The
 # comparison of link options takes them out again to start from the
 # toolchain's defaults.
-CHOSEN_LINK_OPTIONS = ["-no-pie", "-Wl,-O1", "-Wl,-z,lazy",
-                       "-Wl,--hash-style=gnu"]
+CHOSEN_LINK_OPTIONS = ["-Wl,-O1", "-Wl,--hash-style=gnu"]
 
 
 def fail(message):
@@ -289,10 +288,12 @@ def link_options(build_dir, cond, floor, callgrind, jobs):
                                              callgrind), effect))
     measured.append(("chosen: " + " ".join(CHOSEN_LINK_OPTIONS),
                      measure_pair(cond, floor, callgrind),
-                     "what src/CMakeLists.txt keeps: -no-pie and -Wl,-O1 "
-                     "for their gains; lazy binding and the GNU hash "
-                     "table, the defaults here, made explicit so that a "
-                     "toolchain with other defaults keeps them too"))
+                     "what src/CMakeLists.txt keeps: -Wl,-O1 for its gain "
+                     "and the GNU hash table made explicit; the executable "
+                     "stays position-independent and the binding mode is "
+                     "the toolchain's, since address randomisation and a "
+                     "packager's immediate binding are worth more than "
+                     "the 1% that -no-pie and lazy binding would save"))
 
     base = measured[0][1]
     table = ["| link | floor | `cond -n abc` | Δ from defaults | × floor "
