@@ -44,7 +44,7 @@ ChildSpec cond_spec(const std::vector<std::string> &args) {
 
 namespace {
 
-// In the child: put what the spec asks for on descriptor target.
+// In the child: connect descriptor target as the setup asks.
 void setup_fd(const FdSetup &setup, int target, int pipe_write_end) {
   switch (setup.kind) {
   case FdSetup::CAPTURE:
