@@ -288,12 +288,13 @@ def link_options(build_dir, cond, floor, callgrind, jobs):
                                              callgrind), effect))
     measured.append(("chosen: " + " ".join(CHOSEN_LINK_OPTIONS),
                      measure_pair(cond, floor, callgrind),
-                     "what src/CMakeLists.txt keeps: -Wl,-O1 for its gain "
-                     "and the GNU hash table made explicit; the executable "
-                     "stays position-independent and the binding mode is "
-                     "the toolchain's, since address randomisation and a "
-                     "packager's immediate binding are worth more than "
-                     "the 1% that -no-pie and lazy binding would save"))
+                     "what src/CMakeLists.txt keeps: -Wl,-O1 and the GNU "
+                     "hash table made explicit; the executable stays "
+                     "position-independent, since address randomisation "
+                     "is worth more than the under 1% that -no-pie saves, "
+                     "and the binding mode is left to the toolchain (lazy "
+                     "here), so that a packager may still choose "
+                     "immediate binding"))
 
     base = measured[0][1]
     table = ["| link | floor | `cond -n abc` | Δ from defaults | × floor "
