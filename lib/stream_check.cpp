@@ -4,7 +4,6 @@
 
 #include <errno.h>
 #include <error.h>
-#include <locale.h>
 #include <stdio_ext.h>
 #include <stdlib.h>
 #include <unistd.h>

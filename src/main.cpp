@@ -6,6 +6,8 @@
 #include "quote_slots.h"
 #include "stream_check.h"
 
+#include <libintl.h>
+#include <locale.h>
 #include <stdlib.h>
 
 int main(int argc, char **argv) {

@@ -3,7 +3,4 @@
 
 #include "catalogue_binding.h"
 
-#include <libintl.h>
-#include <locale.h>
-
 #define _(msgid) message_text(nullptr, msgid)
