@@ -1,6 +1,7 @@
 #include "diagnostics.h"
 
-#include "catalogue_binding.h"
+#include "locale_on_demand.h"
+#include "message_lookup.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -49,6 +50,8 @@ void finish_diagnostic(int status, int error_number, const char *format,
 
 void emit_diagnostic(int status, int error_number, const char *format,
                      va_list args) {
+  // A caller's format may depend on the locale, as the error text does.
+  need_locale();
   flush_stdout_quietly();
   if (error_print_progname)
     error_print_progname();
@@ -66,6 +69,7 @@ void error(int status, int error_number, const char *format, ...) {
 
 void error_at_line(int status, int error_number, const char *file_name,
                    unsigned int line_number, const char *format, ...) {
+  need_locale();
   if (error_one_per_line) {
     if (line_number == remembered_line &&
         (file_name == remembered_file_name ||

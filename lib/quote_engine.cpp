@@ -1,5 +1,6 @@
 #include "quote_engine.h"
 
+#include "locale_on_demand.h"
 #include "quote_marks.h"
 
 #include <ctype.h>
@@ -322,6 +323,8 @@ uint32_t quote_buffer(char *buffer, uint32_t size, const char *text,
                       const char *open_mark, const char *close_mark) {
   if (style < QS_VERBATIM || style > QS_CALLER_MARKS)
     abort();
+  // Marks, character classes and decoding are the locale's.
+  need_locale();
 
   Output out = {buffer, size, 0};
   switch (style) {

@@ -1,6 +1,6 @@
 #include "quote_marks.h"
 
-#include "catalogue_binding.h"
+#include "message_lookup.h"
 #include "quote_styles.h"
 
 #include <locale.h>

@@ -1,6 +1,6 @@
 #include "stream_check.h"
 
-#include "catalogue_binding.h"
+#include "message_lookup.h"
 
 #include <errno.h>
 #include <error.h>

@@ -2,6 +2,7 @@
 
 #include "cursor.h"
 #include "integers.h"
+#include "locale_on_demand.h"
 #include "messages.h"
 #include "unary.h"
 
@@ -80,8 +81,10 @@ int evaluate_binary(bool left_is_length, BinaryOpKind kind) {
   case STR_UNEQUAL:
     return (kind == STR_EQUAL) == (strcmp(left, right) == 0);
   case STR_AFTER:
+    need_locale();
     return strcoll(left, right) > 0;
   case STR_BEFORE:
+    need_locale();
     return strcoll(left, right) < 0;
   case FILE_SAME:
     if (any_length)

@@ -1,6 +1,7 @@
 #include "integers.h"
 
 #include "cursor.h"
+#include "locale_on_demand.h"
 #include "messages.h"
 #include "quote_slots.h"
 
@@ -12,13 +13,18 @@ static bool is_digit(char c) {
   return c >= '0' && c <= '9';
 }
 
-static bool is_blank(char c) {
-  return isspace(static_cast<unsigned char>(c)) != 0;
+// White space: that of the "C" locale, which every locale's includes, or
+// the locale's own.
+static bool is_blank(char c, bool in_locale) {
+  if (in_locale)
+    return isspace(static_cast<unsigned char>(c)) != 0;
+  return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-const char *parse_integer_operand(const char *word) {
+// The start of the integer text in word, or null when word is none.
+static const char *integer_text(const char *word, bool in_locale) {
   const char *p = word;
-  while (is_blank(*p))
+  while (is_blank(*p, in_locale))
     ++p;
   const char *start = p;
   const char *digits = (*p == '+' || *p == '-') ? p + 1 : p;
@@ -26,13 +32,27 @@ const char *parse_integer_operand(const char *word) {
   const char *end = digits;
   while (is_digit(*end))
     ++end;
-  while (end != digits && is_blank(*end))
+  while (end != digits && is_blank(*end, in_locale))
     ++end;
   if (end == digits || *end != '\0')
+    return nullptr;
+  return *start == '+' ? start + 1 : start;
+}
+
+// The locale can only add white space, and never a sign or a digit, so a
+// word that is an integer with the "C" locale's white space is one with
+// the same text in every locale; only a word that is not needs the
+// locale's verdict.
+const char *parse_integer_operand(const char *word) {
+  const char *text = integer_text(word, false);
+  if (text)
+    return text;
+  need_locale();
+  text = integer_text(word, true);
+  if (!text)
     // TRANSLATORS: %s is the word that is no integer, in quotation marks.
     syntax_fail(_("invalid integer %s"), quote_operand(word));
-
-  return *start == '+' ? start + 1 : start;
+  return text;
 }
 
 char *length_operand_text(const char *word, char buffer[LENGTH_TEXT_SIZE]) {

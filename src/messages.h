@@ -1,6 +1,6 @@
-// Message lookup in the program's own domain, bound by main.
+// Message lookup in the program's own domain, the default one.
 #pragma once
 
-#include "catalogue_binding.h"
+#include "message_lookup.h"
 
-#define _(msgid) message_text(nullptr, msgid)
+#define _(msgid) message_format(msgid)

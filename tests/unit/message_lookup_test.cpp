@@ -1,0 +1,102 @@
+// Message lookup: the locale set up on first need, and translations used
+// as formats only when their conversions are those of their message ids.
+#include "locale_on_demand.h"
+#include "message_lookup.h"
+
+#include "forked.h"
+#include "test_locales.h"
+
+#include <gtest/gtest.h>
+#include <libintl.h>
+#include <locale.h>
+#include <stdlib.h>
+
+#include <string>
+
+namespace {
+
+const char *const catalogs = VARDUNE_BINARY_DIR "/test-catalogs";
+
+class MessageFormat : public LocaleTest {
+protected:
+  void SetUp() override {
+    LocaleTest::SetUp();
+    if (!setlocale(LC_ALL, "de_DE.UTF-8"))
+      GTEST_SKIP() << "no German locale";
+    bindtextdomain("formats-test", catalogs);
+    textdomain("formats-test");
+  }
+  void TearDown() override {
+    textdomain("messages");
+    LocaleTest::TearDown();
+  }
+};
+
+TEST_F(MessageFormat, TranslationOnlyWithTheSameConversions) {
+  const struct {
+    const char *msgid;
+    const char *expected; // nullptr: the message id itself
+  } cases[] = {
+      {"invalid integer %s", "ungültige Zahl %s"},
+      {"%s expected, found %s", "%s erwartet, %s gefunden"},
+      // "%%" is a percent sign, no conversion.
+      {"no conversions", "keine Umwandlung, 100%% sicher"},
+      {"writes through %n", nullptr},
+      {"one more %s", nullptr},
+      {"positional %s", nullptr},
+      {"wide %s", nullptr},
+      {"width %s", nullptr},
+      {"one %s fewer", nullptr},
+      {"stray percent %s", nullptr},
+      {"a percent sign", nullptr},
+      // No translation at all.
+      {"untranslated %s", nullptr},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.msgid);
+    // The catalogue does translate all but the last.
+    const bool translated = std::string(c.msgid) != "untranslated %s";
+    EXPECT_EQ(message_text(nullptr, c.msgid) != c.msgid, translated);
+    EXPECT_STREQ(message_format(c.msgid), c.expected ? c.expected : c.msgid);
+  }
+}
+
+// defer_locale sets nothing up; the first lookup sets up the locale from
+// the environment and the domain, as main would have at start.
+TEST(LocaleOnDemand, SetUpAtTheFirstLookup) {
+  prepare_test_locales();
+  const ForkedResult r = run_forked([] {
+    setenv("LC_ALL", "de_DE.UTF-8", 1);
+    defer_locale("formats-test", catalogs);
+    note(std::string("before: ") + setlocale(LC_ALL, nullptr));
+    need_locale();
+    note(std::string("after: ") + setlocale(LC_ALL, nullptr));
+    note(std::string("default domain: ") + textdomain(nullptr));
+    note(message_format("invalid integer %s"));
+    // Later calls change nothing.
+    setlocale(LC_ALL, "C");
+    need_locale();
+    note(std::string("again: ") + setlocale(LC_ALL, nullptr));
+  });
+  ASSERT_TRUE(r.exited);
+  EXPECT_EQ(r.notes, "before: C\n"
+                     "after: de_DE.UTF-8\n"
+                     "default domain: formats-test\n"
+                     "ungültige Zahl %s\n"
+                     "again: C\n");
+}
+
+// Without defer_locale, a program's own locale stays as it set it.
+TEST(LocaleOnDemand, NothingDeferredChangesNothing) {
+  prepare_test_locales();
+  const ForkedResult r = run_forked([] {
+    setenv("LC_ALL", "de_DE.UTF-8", 1);
+    need_locale();
+    message_text("oxbase", "write error");
+    note(setlocale(LC_ALL, nullptr));
+  });
+  ASSERT_TRUE(r.exited);
+  EXPECT_EQ(r.notes, "C\n");
+}
+
+} // namespace
