@@ -146,8 +146,7 @@ bool quote_escaped(Output *out, const char *text, const EscapeRules *rules) {
     if (m == 1)
       closes = text[i] == rules->close_mark[0];
     else if (m > 1)
-      closes = text[i] == rules->close_mark[0] &&
-               i + m <= text_length(&scan) &&
+      closes = text[i] == rules->close_mark[0] && i + m <= text_length(&scan) &&
                memcmp(text + i, rules->close_mark, m) == 0;
 
     const unsigned char c = text[i];
@@ -199,8 +198,8 @@ bool quote_escaped(Output *out, const char *text, const EscapeRules *rules) {
 void quote_with_escapes(Output *out, const char *text, int32_t style,
                         int32_t flags, const uint32_t *escape_set,
                         const char *open_mark, const char *close_mark) {
-  EscapeRules rules = {"\"", "\"", 0, escape_set, false,
-                       (flags & QF_OMIT_MARKS) != 0};
+  EscapeRules rules = {"\"",       "\"",  0,
+                       escape_set, false, (flags & QF_OMIT_MARKS) != 0};
   switch (style) {
   case QS_C_STRING_AS_NEEDED:
     rules.omit_marks = true;
@@ -260,8 +259,7 @@ CharClass shell_class(Scan *scan, size_t i, size_t *bytes) {
   return classify(scan, i, bytes);
 }
 
-void quote_for_shell(Output *out, const char *text, bool always,
-                     bool escapes) {
+void quote_for_shell(Output *out, const char *text, bool always, bool escapes) {
   Scan scan = {text, strlen(text), MB_CUR_MAX == 1};
 
   bool special = text[0] == '\0' || text[0] == '#' || text[0] == '~';

@@ -12,7 +12,8 @@ const QuotingOptions operand_quoting = {
 // Slot 0 starts on a static buffer, so that the usual short word of a
 // diagnostic needs no allocation at all.
 char first_slot_buffer[256];
-static QuoteSlot first_slot[1] = {{sizeof first_slot_buffer, first_slot_buffer}};
+static QuoteSlot first_slot[1] = {
+    {sizeof first_slot_buffer, first_slot_buffer}};
 QuoteSlot *slot_vector = first_slot;
 int32_t slot_count = 1;
 
@@ -62,8 +63,8 @@ char *quote_operand_n(int n, const char *text, const QuotingOptions *options) {
   QuoteSlot *slot = &slot_vector[n];
   const uint32_t length =
       quote_buffer(slot->storage, slot->capacity, text, options->style_id,
-                   options->flag_bits, options->escape_set,
-                   options->open_mark, options->close_mark);
+                   options->flag_bits, options->escape_set, options->open_mark,
+                   options->close_mark);
   if (slot->capacity <= length) {
     if (length == UINT32_MAX)
       die_out_of_memory();

@@ -10,28 +10,40 @@
 #include <string.h>
 #include <sys/stat.h>
 
+// Called on nearly every word, so a word is told apart by its first byte
+// and its length before any table is read.
 BinaryOpKind lookup_binary_operator(const char *word) {
-  if (word_is(word, "=") || word_is(word, "=="))
-    return STR_EQUAL;
-  if (word_is(word, "!="))
-    return STR_UNEQUAL;
-  if (word_is(word, ">"))
-    return STR_AFTER;
-  if (word_is(word, "<"))
-    return STR_BEFORE;
+  switch (word[0]) {
+  case '=':
+    return word_is(word, "=") || word_is(word, "==") ? STR_EQUAL : NO_BINARY_OP;
+  case '!':
+    return word_is(word, "!=") ? STR_UNEQUAL : NO_BINARY_OP;
+  case '>':
+    return word_is(word, ">") ? STR_AFTER : NO_BINARY_OP;
+  case '<':
+    return word_is(word, "<") ? STR_BEFORE : NO_BINARY_OP;
+  case '-':
+    break;
+  default:
+    return NO_BINARY_OP;
+  }
 
+  // "-" and two letters.
+  if (word[1] == '\0' || word[2] == '\0' || word[3] != '\0')
+    return NO_BINARY_OP;
   static const struct {
-    const char word[4];
+    char letters[2];
     BinaryOpKind kind;
   } dashed[] = {
-      {"-eq", INT_EQUAL},   {"-ne", INT_UNEQUAL}, {"-lt", INT_BELOW},
-      {"-le", INT_AT_MOST}, {"-gt", INT_ABOVE},   {"-ge", INT_AT_LEAST},
-      {"-ot", FILE_OLDER},  {"-nt", FILE_NEWER},  {"-ef", FILE_SAME},
+      {{'e', 'q'}, INT_EQUAL},  {{'n', 'e'}, INT_UNEQUAL},
+      {{'l', 't'}, INT_BELOW},  {{'l', 'e'}, INT_AT_MOST},
+      {{'g', 't'}, INT_ABOVE},  {{'g', 'e'}, INT_AT_LEAST},
+      {{'o', 't'}, FILE_OLDER}, {{'n', 't'}, FILE_NEWER},
+      {{'e', 'f'}, FILE_SAME},
   };
-  if (word[0] == '-')
-    for (const auto &entry : dashed)
-      if (word_is(word, entry.word))
-        return entry.kind;
+  for (const auto &entry : dashed)
+    if (word[1] == entry.letters[0] && word[2] == entry.letters[1])
+      return entry.kind;
   return NO_BINARY_OP;
 }
 

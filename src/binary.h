@@ -5,19 +5,19 @@
 // The numbering is fixed: the families are contiguous ranges.
 enum BinaryOpKind : int {
   NO_BINARY_OP = -1,
-  STR_EQUAL = 0, // "=" and "=="
-  STR_AFTER = 1, // ">"
-  STR_BEFORE = 2, // "<"
-  STR_UNEQUAL = 3, // "!="
-  INT_EQUAL = 4, // "-eq"
+  STR_EQUAL = 0,    // "=" and "=="
+  STR_AFTER = 1,    // ">"
+  STR_BEFORE = 2,   // "<"
+  STR_UNEQUAL = 3,  // "!="
+  INT_EQUAL = 4,    // "-eq"
   INT_AT_LEAST = 5, // "-ge"
-  INT_ABOVE = 6, // "-gt"
-  INT_AT_MOST = 7, // "-le"
-  INT_BELOW = 8, // "-lt"
-  INT_UNEQUAL = 9, // "-ne"
-  FILE_SAME = 10, // "-ef"
-  FILE_NEWER = 11, // "-nt"
-  FILE_OLDER = 12, // "-ot"
+  INT_ABOVE = 6,    // "-gt"
+  INT_AT_MOST = 7,  // "-le"
+  INT_BELOW = 8,    // "-lt"
+  INT_UNEQUAL = 9,  // "-ne"
+  FILE_SAME = 10,   // "-ef"
+  FILE_NEWER = 11,  // "-nt"
+  FILE_OLDER = 12,  // "-ot"
 };
 
 // The kind of an operator word, matched whole and case-sensitively.

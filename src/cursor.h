@@ -2,7 +2,7 @@
 // exits that every part of the evaluator shares.
 #pragma once
 
-#include <string.h>
+#include <stddef.h>
 
 // The argument vector as received: entry 0 is the program name, entries 1
 // to arg_count - 1 the expression words, then a null pointer.
@@ -26,8 +26,15 @@ void require_word();
 [[noreturn]] void fail_missing_argument();
 
 // Whether word is exactly text; a longer word that begins with it is not.
-inline bool word_is(const char *word, const char *text) {
-  return strcmp(word, text) == 0;
+// Every word passes through here, so the comparison is written out byte
+// by byte, NUL included, for the compiler to unroll against the literal;
+// it stops at the first difference, so it never reads past word's NUL.
+template <size_t N>
+inline bool word_is(const char *word, const char (&text)[N]) {
+  for (size_t k = 0; k < N; ++k)
+    if (word[k] != text[k])
+      return false;
+  return true;
 }
 
 // A word of exactly two characters that begins with "-": a unary operator

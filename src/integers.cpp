@@ -7,6 +7,7 @@
 
 #include <ctype.h>
 #include <stdint.h>
+#include <string.h>
 
 // Only ASCII digits are digits, in every locale.
 static bool is_digit(char c) {

@@ -87,10 +87,25 @@ static int check_with_stat(char letter, const char *operand) {
   }
 }
 
+// The operator letters as a set of bits, one for each byte from "A" to
+// "z", so that a word is checked without a search.
+static constexpr uint64_t letter_set(const char *letters) {
+  uint64_t set = 0;
+  for (; *letters; ++letters)
+    set |= uint64_t{1} << (*letters - 'A');
+  return set;
+}
+
+static bool is_unary_letter(char letter) {
+  constexpr uint64_t operators = letter_set("GLNOSbcdefghknprstuwxz");
+  return letter >= 'A' && letter <= 'z' &&
+         ((operators >> (letter - 'A')) & 1) != 0;
+}
+
 int evaluate_unary() {
   const char *op = arg_vector[arg_pos];
   const char letter = op[1];
-  if (!strchr("GLNOSbcdefghknprstuwxz", letter))
+  if (!is_unary_letter(letter))
     // TRANSLATORS: %s is a word such as -q, in quotation marks, that stands
     // where an operator such as -f or -n was due.
     syntax_fail(_("%s: unary operator expected"), quote_operand(op));
