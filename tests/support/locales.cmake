@@ -6,12 +6,19 @@ add_custom_target(test_locales ALL)
 # vardune_test_locale(<name> <locale source> <charmap>)
 function(vardune_test_locale name source charmap)
   set(dir ${VARDUNE_TEST_LOCPATH}/${name})
+  # A source of the project's own is a file to depend on; the system's are
+  # named.
+  set(source_file)
+  if(IS_ABSOLUTE "${source}")
+    set(source_file ${source})
+  endif()
   # localedef warns (and exits 1) about harmless details of some sources;
   # the locale is good when its files are there.
   add_custom_command(
     OUTPUT ${dir}/LC_CTYPE
     COMMAND ${CMAKE_COMMAND} -E make_directory ${VARDUNE_TEST_LOCPATH}
     COMMAND sh -c "localedef -c -i ${source} -f ${charmap} '${dir}' >/dev/null 2>&1; test -f '${dir}/LC_CTYPE'"
+    DEPENDS ${source_file}
     VERBATIM)
   add_custom_target(test_locale_${name} DEPENDS ${dir}/LC_CTYPE)
   add_dependencies(test_locales test_locale_${name})
@@ -21,3 +28,5 @@ vardune_test_locale(en_US.ISO-8859-1 en_US ISO-8859-1)
 vardune_test_locale(en_US.UTF-8 en_US UTF-8)
 vardune_test_locale(de_DE.UTF-8 de_DE UTF-8)
 vardune_test_locale(fr_FR.UTF-8 fr_FR UTF-8)
+vardune_test_locale(nbsp.ISO-8859-1 ${CMAKE_CURRENT_LIST_DIR}/nbsp_blank
+                    ISO-8859-1)

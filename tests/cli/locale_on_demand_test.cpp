@@ -1,0 +1,160 @@
+// The locale is set up only when a run can show its effect: a run that
+// depends on it in no way opens no locale file, and one that does still
+// follows the locale. The locale files of each run are a private copy
+// watched for opens.
+#include "cond_rows.h"
+
+#include <gtest/gtest.h>
+
+#include <errno.h>
+#include <stdlib.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Its white space includes the no-break space, the byte A0.
+const char nbsp_locale[] = "nbsp.ISO-8859-1";
+
+struct LocaleRow {
+  const char *name;
+  std::vector<std::string> words;
+  int status;
+  bool needs_locale;
+};
+
+void PrintTo(const LocaleRow &row, std::ostream *os) {
+  *os << show_words(row.words);
+}
+
+const LocaleRow locale_rows[] = {
+    {"non_empty", {"-n", "abc"}, 0, false},
+    {"empty_word", {""}, 1, false},
+    {"equal", {"a", "=", "b"}, 1, false},
+    {"unequal", {"a", "!=", "b"}, 0, false},
+    {"integers", {"1", "-lt", "2"}, 0, false},
+    {"c_blanks_around_integer", {" 7\t", "-eq", "7"}, 0, false},
+    {"length", {"-l", "abc", "-eq", "3"}, 0, false},
+    {"directory", {"-d", "/"}, 0, false},
+    {"terminal", {"-t", "9"}, 1, false},
+    {"groups", {"x", "-a", "(", "y", "-o", "", ")", "-a", "!", ""}, 0, false},
+    {"no_words", {}, 1, false},
+    // Collation, the locale's white space, and every diagnostic.
+    {"collation", {"a", "<", "b"}, 0, true},
+    {"locale_blank_before_integer", {"\xa0" "7", "-eq", "7"}, 0, true},
+    {"invalid_integer", {"1", "-eq", "x"}, 2, true},
+    {"missing_argument", {"a", "b"}, 2, true},
+    {"extra_argument", {"a", "b", "c", "d"}, 2, true},
+};
+
+// A copy of the generated locale in a directory of its own, so that the
+// runs of other suites do not show up in its watch.
+class LocaleFiles {
+public:
+  LocaleFiles() {
+    std::string pattern = VARDUNE_BINARY_DIR "/locale-watch-XXXXXX";
+    if (!mkdtemp(pattern.data()))
+      ADD_FAILURE() << "mkdtemp: " << strerror(errno);
+    dir_ = pattern;
+    fs::copy(fs::path(test_locpath()) / nbsp_locale,
+             fs::path(dir_) / nbsp_locale, fs::copy_options::recursive);
+    watch_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    for (const auto &entry :
+         fs::recursive_directory_iterator(fs::path(dir_) / nbsp_locale))
+      if (entry.is_directory())
+        add_watch(entry.path());
+    add_watch(fs::path(dir_) / nbsp_locale);
+    opens(); // the walk above opened the directories
+  }
+  ~LocaleFiles() {
+    close(watch_);
+    fs::remove_all(dir_);
+  }
+  const std::string &dir() const {
+    return dir_;
+  }
+  // The files opened since the last call.
+  int opens() {
+    int count = 0;
+    alignas(inotify_event) char buffer[4096];
+    for (;;) {
+      const ssize_t n = read(watch_, buffer, sizeof buffer);
+      if (n <= 0)
+        break;
+      for (ssize_t at = 0; at < n;) {
+        const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+        count += (event->mask & IN_OPEN) != 0;
+        at += sizeof(inotify_event) + event->len;
+      }
+    }
+    return count;
+  }
+
+private:
+  void add_watch(const fs::path &path) {
+    if (inotify_add_watch(watch_, path.c_str(), IN_OPEN) < 0)
+      ADD_FAILURE() << "inotify_add_watch " << path << ": " << strerror(errno);
+  }
+  std::string dir_;
+  int watch_ = -1;
+};
+
+class LocaleOnDemand : public testing::TestWithParam<LocaleRow> {};
+
+TEST_P(LocaleOnDemand, LocaleFilesOpenedOnlyWhenNeeded) {
+  const LocaleRow &row = GetParam();
+  LocaleFiles files;
+  ChildSpec spec = cond_in_locale(row.words, nbsp_locale);
+  spec.environment["LOCPATH"] = files.dir();
+  const ChildResult r = run_child(spec);
+  ASSERT_TRUE(r.exited) << "signal " << r.signal;
+  EXPECT_EQ(r.status, row.status) << r.err;
+  EXPECT_EQ(r.err.empty(), row.status != 2) << r.err;
+  if (row.needs_locale)
+    EXPECT_GT(files.opens(), 0);
+  else
+    EXPECT_EQ(files.opens(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, LocaleOnDemand, testing::ValuesIn(locale_rows),
+    [](const testing::TestParamInfo<LocaleRow> &info) {
+      return std::string(info.param.name);
+    });
+
+// A locale can only add white space: an operand that is an integer in the
+// "C" locale is one in every locale, and one that is not may be one in a
+// locale whose white space has more members.
+TEST(LocaleBlanks, LocaleWhiteSpaceIsAskedForBeforeRejecting) {
+  const std::string nbsp_seven = "\xa0" "7";
+  const struct {
+    std::vector<std::string> words;
+    const char *locale;
+    int status;
+    std::string err_tail; // after the prefix and ": "
+  } cases[] = {
+      {{nbsp_seven, "-eq", "7"}, nbsp_locale, 0, ""},
+      {{"7", "-eq", "7\xa0"}, nbsp_locale, 0, ""},
+      {{"-t", "\xa0" "9"}, nbsp_locale, 1, ""},
+      {{nbsp_seven, "-eq", "7"}, "C", 2, "invalid integer '\\2407'\n"},
+      {{"\xa0", "-eq", "7"}, nbsp_locale, 2, "invalid integer '\xa0'\n"},
+      {{" 7 ", "-eq", "7"}, "C", 0, ""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string("LC_ALL=") + c.locale + " " +
+                 show_words(c.words));
+    const ChildSpec spec = cond_in_locale(c.words, c.locale);
+    expect_outcome(run_child(spec), c.status,
+                   c.err_tail.empty() ? ""
+                                      : default_prefix(spec) + ": " +
+                                            c.err_tail);
+  }
+}
+
+} // namespace
