@@ -1,20 +1,26 @@
-/* The least that cond's start-up can cost: the calls its main must make
-   before it reads a word (the locale, both message domains, the exit-time
-   handler), then one look at the first word. The benchmark sets cond's
-   instruction count against this program's. */
-#include <libintl.h>
-#include <locale.h>
+/* What cond's start-up must do before it reads a word, and nothing else:
+   point the program-name variables into entry 0 of the argument vector,
+   and register a handler that closes standard output and standard error
+   at exit. The gap between the empty program and this one is the price of
+   those promises; the gap between this one and cond is cond's own. */
+#define _GNU_SOURCE
+#include <errno.h>
+#include <stdio.h>
+#include <stdio_ext.h>
 #include <stdlib.h>
+#include <string.h>
 
-/* cond's handler closes the standard streams at exit; registering one is
-   the start-up part of that. */
-static void exit_handler(void) {}
+static void close_streams(void) {
+  if (__fpending(stdout) == 0)
+    fclose(stdout);
+  if (__fpending(stderr) == 0)
+    fclose(stderr);
+}
 
 int main(int argc, char **argv) {
-  setlocale(LC_ALL, "");
-  bindtextdomain("vardune", VARDUNE_LOCALEDIR);
-  bindtextdomain("oxbase", VARDUNE_LOCALEDIR);
-  textdomain("vardune");
-  atexit(exit_handler);
+  char *slash = strrchr(argv[0], '/');
+  program_invocation_name = argv[0];
+  program_invocation_short_name = slash ? slash + 1 : argv[0];
+  atexit(close_streams);
   return argc > 1 && argv[1][0] != '\0' ? 0 : 1;
 }

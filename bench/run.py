@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Start-up and scaling benchmark of cond.
 
-Counts instructions with callgrind (the primary figure: it repeats to a few
-hundred instructions on a busy machine) and times with hyperfine (the
-secondary one). Writes the tables as Markdown to bench/results.md, draws
-bench/scaling.png with gnuplot and prints the tables.
+Counts instructions with callgrind (the primary figure: it repeats exactly
+for the same binary, inputs and environment) against an empty program and a
+floor program built the same way, and against cond as an earlier revision
+builds it; times interleaved runs (the secondary figure). Writes the tables
+as Markdown to bench/results.md, draws bench/scaling.png with gnuplot and
+prints the tables.
 
     make bench                     # configures and builds build-bench first
     python3 bench/run.py --build-dir build-bench
@@ -23,7 +25,9 @@ import shutil
 import statistics
 import subprocess
 import sys
+import tarfile
 import tempfile
+import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.dirname(HERE)
@@ -32,10 +36,20 @@ SOURCE = os.path.dirname(HERE)
 # the locale's work do not depend on who runs the benchmark.
 ENV = {"LC_ALL": "C.UTF-8"}
 
+# The start-up runs are measured in these locales; the last is generated
+# into the build directory and found through LOCPATH.
+LOCALES = ["C", "C.UTF-8", "en_US.UTF-8"]
+GENERATED_LOCALE = "en_US.UTF-8"
+
 START_UP_LIMIT = 1.05
 SCALING_LIMIT = 1.2
+WORD_LIMIT = 60
 
-# The link options that src/CMakeLists.txt gives cond and the floor. The
+# The revision that the runs which do need the locale are compared with:
+# main as it was before the locale was set up on first need.
+BASELINE_REVISION = "8b2db89"
+
+# The link options that src/CMakeLists.txt gives cond and the references. The
 # comparison of link options takes them out again to start from the
 # toolchain's defaults.
 CHOSEN_LINK_OPTIONS = ["-Wl,-O1", "-Wl,--hash-style=gnu"]
@@ -57,10 +71,10 @@ class Callgrind:
                 "--callgrind-out-file=" + out_file,
                 "--log-file=" + os.path.join(self.work_dir, "valgrind.log")]
 
-    def count(self, argv, status, keep_as=None):
+    def count(self, argv, status, keep_as=None, env=None):
         """Instructions of one run of argv, which must exit with status."""
         out_file = os.path.join(self.work_dir, keep_as or "last.cg")
-        result = subprocess.run(self.prefix(out_file) + argv, env=ENV,
+        result = subprocess.run(self.prefix(out_file) + argv, env=env or ENV,
                                 stdin=subprocess.DEVNULL,
                                 stdout=subprocess.DEVNULL,
                                 stderr=subprocess.DEVNULL)
@@ -74,8 +88,8 @@ class Callgrind:
                     return int(line.split()[1])
         fail("no instruction total in " + out_file)
 
-    def median(self, argv, status, runs):
-        return int(statistics.median(self.count(argv, status)
+    def median(self, argv, status, runs, env=None):
+        return int(statistics.median(self.count(argv, status, env=env)
                                      for _ in range(runs)))
 
 
@@ -86,32 +100,10 @@ def describe(argv, limit=60):
     return text if len(text) <= limit else text[:limit] + "..."
 
 
-def hyperfine(commands, runs, work_dir):
-    """Wall times of the command lines (a list of argv), in microseconds:
-    (median, mean, standard deviation) for each."""
-    tool = shutil.which("hyperfine") or fail("hyperfine not found")
-    export = os.path.join(work_dir, "hyperfine.json")
-    lines = [" ".join(shlex.quote(word) for word in argv) for argv in commands]
-    # Its warnings about outliers and exit statuses are expected here.
-    result = subprocess.run(
-        [tool, "--shell=none", "--ignore-failure", "--style=none",
-         "--warmup", str(max(runs // 10, 3)), "--runs", str(runs),
-         "--export-json", export] + lines,
-        env=dict(ENV, PATH=os.environ.get("PATH", "/usr/bin:/bin")),
-        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-    if result.returncode != 0:
-        fail("hyperfine failed:\n" + result.stderr)
-    with open(export) as data:
-        results = json.load(data)["results"]
-    return [(r["median"] * 1e6, r["mean"] * 1e6, r["stddev"] * 1e6)
-            for r in results]
-
-
 def child_cpu_time(argv, status, runs):
     """Median processor time (user and system) in microseconds of runs of
-    argv, as the kernel accounts it to the child. hyperfine takes a command
-    as one word, which the kernel limits to 128 KiB, and a wall clock here
-    would include the driver's own work on the long argument lists."""
+    argv, as the kernel accounts it to the child: a wall clock here would
+    include the driver's own work on the long argument lists."""
     times = []
     for _ in range(runs):
         pid = os.posix_spawn(argv[0], argv, ENV,
@@ -128,43 +120,126 @@ def child_cpu_time(argv, status, runs):
     return statistics.median(times) * 1e6
 
 
-# ---- Start-up against the floor ----
+# ---- Start-up against the empty program ----
 
 START_UP_CASES = [
-    # (label, words, exit status, compared with the floor)
-    ("`cond -n abc`", ["-n", "abc"], 0, True),
-    ("`cond ''`", [""], 1, True),
-    ("`cond 1 -eq x` (diagnostic)", ["1", "-eq", "x"], 2, False),
+    # (label, words, exit status, compared with: "empty" or "baseline")
+    ("`cond -n abc`", ["-n", "abc"], 0, "empty"),
+    ("`cond ''`", [""], 1, "empty"),
+    ("`cond a = b`", ["a", "=", "b"], 1, "empty"),
+    ("`cond 1 -lt 2`", ["1", "-lt", "2"], 0, "empty"),
+    ("`cond -f /etc/passwd`", ["-f", "/etc/passwd"], 0, "empty"),
+    ("`cond a '<' b`", ["a", "<", "b"], 0, "baseline"),
+    ("`cond 1 -eq x` (diagnostic)", ["1", "-eq", "x"], 2, "baseline"),
 ]
 
 
-def start_up(cond, floor, callgrind, runs, wall_runs, work_dir):
-    floor_argv = [floor, "-n", "abc"]
-    rows = [("floor program (`floor -n abc`)", floor_argv,
-             callgrind.median(floor_argv, 0, runs), None)]
-    for label, words, status, compared in START_UP_CASES:
-        argv = [cond] + words
-        rows.append((label, argv, callgrind.median(argv, status, runs),
-                     compared))
-    walls = hyperfine([row[1] for row in rows], wall_runs, work_dir)
+def locale_environment(locale, locale_dir):
+    env = {"LC_ALL": locale}
+    if locale == GENERATED_LOCALE:
+        env["LOCPATH"] = locale_dir
+    return env
 
-    floor_count = rows[0][2]
-    table = ["| run | instructions | × floor | target | wall median "
-             "(mean ± σ) |", "|---|--:|--:|---|--:|"]
+
+def generate_locale(build_dir):
+    locale_dir = os.path.join(build_dir, "bench-locales")
+    target = os.path.join(locale_dir, GENERATED_LOCALE)
+    if not os.path.exists(os.path.join(target, "LC_CTYPE")):
+        os.makedirs(locale_dir, exist_ok=True)
+        language, charmap = GENERATED_LOCALE.split(".")
+        # localedef warns, and exits 1, about harmless details of sources.
+        subprocess.run(["localedef", "-c", "-i", language, "-f", charmap,
+                        target], stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+        if not os.path.exists(os.path.join(target, "LC_CTYPE")):
+            fail("localedef could not generate " + GENERATED_LOCALE)
+    return locale_dir
+
+
+def build_baseline(build_dir, revision, jobs):
+    """cond as revision builds it, configured as the measured one is."""
+    source = os.path.join(build_dir, "baseline-source")
+    tree = os.path.join(build_dir, "baseline")
+    stamp = os.path.join(source, ".revision")
+    if not (os.path.exists(stamp) and open(stamp).read() == revision):
+        shutil.rmtree(source, ignore_errors=True)
+        os.makedirs(source)
+        archive = subprocess.run(["git", "-C", SOURCE, "archive", revision],
+                                 capture_output=True, check=True).stdout
+        with tempfile.TemporaryFile() as f:
+            f.write(archive)
+            f.seek(0)
+            tarfile.open(fileobj=f).extractall(source)
+        with open(stamp, "w") as f:
+            f.write(revision)
+    subprocess.run(["cmake", "-S", source, "-B", tree,
+                    "-DCMAKE_BUILD_TYPE=Release", "-DVARDUNE_TESTS=OFF",
+                    "-DBUILD_TESTING=OFF",
+                    "-DVARDUNE_LOCALEDIR=/usr/share/locale"],
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                   check=True)
+    subprocess.run(["cmake", "--build", tree, "-j", str(jobs), "--target",
+                    "cond"], stdout=subprocess.DEVNULL, check=True)
+    return os.path.join(tree, "cond")
+
+
+def spawn_and_wait(argv):
+    pid = os.posix_spawn(argv[0], argv, ENV,
+                         file_actions=[(os.POSIX_SPAWN_OPEN, 1, os.devnull,
+                                        os.O_WRONLY, 0),
+                                       (os.POSIX_SPAWN_OPEN, 2, os.devnull,
+                                        os.O_WRONLY, 0)])
+    os.waitpid(pid, 0)
+
+
+def interleaved_wall(first, second, rounds, per_round):
+    """Median wall time per run, in microseconds, of two commands run in
+    alternating rounds, so that a change in the machine's load falls on
+    both alike. Each time includes starting and waiting for the process."""
+    times = ([], [])
+    for _ in range(rounds):
+        for argv, out in ((first, times[0]), (second, times[1])):
+            start = time.perf_counter_ns()
+            for _ in range(per_round):
+                spawn_and_wait(argv)
+            out.append((time.perf_counter_ns() - start) / per_round / 1000)
+    return statistics.median(times[0]), statistics.median(times[1])
+
+
+def start_up(cond, empty, floor, baseline, callgrind, runs, locale_dir):
+    def counts(argv, status):
+        return [callgrind.median(argv, status, runs,
+                                 env=locale_environment(locale, locale_dir))
+                for locale in LOCALES]
+
+    empty_counts = counts([empty], 0)
+    rows = [("empty program (`empty`)", empty_counts, "(the reference)"),
+            ("floor program (`floor -n abc`)", counts([floor, "-n", "abc"], 0),
+             "(second reference)")]
     verdicts = []
-    for (label, _, count, compared), (median, mean, sd) in zip(rows, walls):
-        ratio = count / floor_count
-        if compared is None:
-            target = "(the floor)"
-        elif compared:
-            ok = ratio <= START_UP_LIMIT
-            verdicts.append(ok)
-            target = "≤ %.2f: %s" % (START_UP_LIMIT,
-                                     "met" if ok else "MISSED")
+    for label, words, status, compared in START_UP_CASES:
+        measured = counts([cond] + words, status)
+        if compared == "empty":
+            ok = all(c <= START_UP_LIMIT * e
+                     for c, e in zip(measured, empty_counts))
+            target = "≤ %.2f × empty: %s" % (START_UP_LIMIT,
+                                             "met" if ok else "MISSED")
         else:
-            target = "reported"
-        table.append("| %s | %s | %.4f | %s | %.0f µs (%.0f ± %.0f) |"
-                     % (label, f"{count:,}", ratio, target, median, mean, sd))
+            before = counts([baseline] + words, status)
+            ok = all(c <= b for c, b in zip(measured, before))
+            target = "≤ before (%s): %s" % (
+                " / ".join(f"{b:,}" for b in before),
+                "met" if ok else "MISSED")
+        verdicts.append(ok)
+        rows.append((label, measured, target))
+
+    table = ["| run | " + " | ".join("%s | × empty" % locale
+                                     for locale in LOCALES) + " | target |",
+             "|---|" + "--:|--:|" * len(LOCALES) + "---|"]
+    for label, measured, target in rows:
+        cells = " | ".join("%s | %.4f" % (f"{c:,}", c / e)
+                           for c, e in zip(measured, empty_counts))
+        table.append("| %s | %s | %s |" % (label, cells, target))
     return table, all(verdicts)
 
 
@@ -238,8 +313,8 @@ def compiler_accepts(compiler, option):
 
 
 def build_tree(build_dir, compile_options, jobs):
-    """A build of cond and the floor whose code is compiled with extra
-    options; cached under build_dir."""
+    """A build of cond and the empty program whose code is compiled with
+    extra options; cached under build_dir."""
     tree = os.path.join(build_dir, "bench-trees",
                         re.sub(r"[^A-Za-z0-9]+", "_", compile_options))
     subprocess.run(["cmake", "-S", SOURCE, "-B", tree,
@@ -248,7 +323,7 @@ def build_tree(build_dir, compile_options, jobs):
                     "-DCMAKE_CXX_FLAGS=" + compile_options],
                    stdout=subprocess.DEVNULL, check=True)
     subprocess.run(["cmake", "--build", tree, "-j", str(jobs), "--target",
-                    "cond", "floor"], stdout=subprocess.DEVNULL, check=True)
+                    "cond", "empty"], stdout=subprocess.DEVNULL, check=True)
     return tree
 
 
@@ -258,11 +333,11 @@ def needed_libraries(binary):
     return re.findall(r"\(NEEDED\).*\[(.*)\]", out)
 
 
-def link_options(build_dir, cond, floor, callgrind, jobs):
+def link_options(build_dir, cond, empty, callgrind, jobs):
     variants_dir = os.path.join(build_dir, "bench-variants")
     os.makedirs(variants_dir, exist_ok=True)
     compiler = shlex.split(open(os.path.join(
-        build_dir, "bench", "CMakeFiles", "floor.dir", "link.txt")).read())[0]
+        build_dir, "bench", "CMakeFiles", "empty.dir", "link.txt")).read())[0]
 
     measured = []
     for number, (added, compile_options, link_extra, effect) in enumerate(
@@ -276,7 +351,7 @@ def link_options(build_dir, cond, floor, callgrind, jobs):
         # Names of one length, so that argv[0] costs every variant alike.
         out = os.path.join(variants_dir, "v%02d" % number)
         os.makedirs(out, exist_ok=True)
-        for target, subdir in (("cond", "src"), ("floor", "bench")):
+        for target, subdir in (("cond", "src"), ("empty", "bench")):
             link_dir = os.path.join(tree, subdir)
             command = link_command(
                 os.path.join(link_dir, "CMakeFiles", target + ".dir",
@@ -284,10 +359,10 @@ def link_options(build_dir, cond, floor, callgrind, jobs):
                 link_extra, os.path.join(out, target))
             subprocess.run(command, cwd=link_dir, check=True)
         measured.append((added, measure_pair(os.path.join(out, "cond"),
-                                             os.path.join(out, "floor"),
+                                             os.path.join(out, "empty"),
                                              callgrind), effect))
     measured.append(("chosen: " + " ".join(CHOSEN_LINK_OPTIONS),
-                     measure_pair(cond, floor, callgrind),
+                     measure_pair(cond, empty, callgrind),
                      "what src/CMakeLists.txt keeps: -Wl,-O1 and the GNU "
                      "hash table made explicit; the executable stays "
                      "position-independent, since address randomisation "
@@ -297,7 +372,7 @@ def link_options(build_dir, cond, floor, callgrind, jobs):
                      "immediate binding"))
 
     base = measured[0][1]
-    table = ["| link | floor | `cond -n abc` | Δ from defaults | × floor "
+    table = ["| link | empty | `cond -n abc` | Δ from defaults | × empty "
              "| `cond 1 -eq x` | needed | what it does |",
              "|---|--:|--:|--:|--:|--:|---|---|"]
     for added, counts, effect in measured:
@@ -306,15 +381,15 @@ def link_options(build_dir, cond, floor, callgrind, jobs):
                          "compiler |" % added)
             continue
         table.append("| %s | %s | %s | %s | %.4f | %s | %s | %s |" % (
-            added.replace("|", "\\|"), f"{counts['floor']:,}",
+            added.replace("|", "\\|"), f"{counts['empty']:,}",
             f"{counts['cond']:,}", f"{counts['cond'] - base['cond']:+,}",
-            counts["cond"] / counts["floor"], f"{counts['diag']:,}",
+            counts["cond"] / counts["empty"], f"{counts['diag']:,}",
             ", ".join(counts["needed"]), effect))
     return table
 
 
-def measure_pair(cond, floor, callgrind):
-    return {"floor": callgrind.count([floor, "-n", "abc"], 0),
+def measure_pair(cond, empty, callgrind):
+    return {"empty": callgrind.count([empty], 0),
             "cond": callgrind.count([cond, "-n", "abc"], 0),
             "diag": callgrind.count([cond, "1", "-eq", "x"], 2),
             "needed": needed_libraries(cond)}
@@ -406,9 +481,11 @@ def raise_stack_limit():
         resource.setrlimit(resource.RLIMIT_STACK, (wanted, hard))
 
 
-def scaling(cond, floor, callgrind, cpu_runs, quick):
+def scaling(cond, empty, callgrind, cpu_runs, quick):
     raise_stack_limit()
-    probe_prefix = [floor] + callgrind.prefix("x" * 256) + [cond]
+    # The empty program stands in for valgrind when the kernel is asked
+    # whether it takes a command line; it ignores its words.
+    probe_prefix = [empty] + callgrind.prefix("x" * 256) + [cond]
     results = []
     for key, title, unit, words, smallest, status, step in WORKLOADS:
         largest = largest_size(probe_prefix, words, smallest, step)
@@ -438,11 +515,15 @@ def scaling_tables(results):
         first, last = points[0], points[-1]
         ratio = last[2] / first[2]
         ok = ratio <= SCALING_LIMIT
+        target = "ratio ≤ %.1f" % SCALING_LIMIT
+        if unit == "word":
+            ok = ok and all(p[2] <= WORD_LIMIT for p in points)
+            target += ", ≤ %d per word" % WORD_LIMIT
         verdicts.append(ok)
         summary.append("| (%s) %s | %s (N = %d) | %.1f per %s | %.1f (N = %s)"
-                       " | %.3f | ≤ %.1f: %s |" % (
+                       " | %.3f | %s: %s |" % (
                            key, title, f"{base:,}", smallest, first[2], unit,
-                           last[2], f"{last[0]:,}", ratio, SCALING_LIMIT,
+                           last[2], f"{last[0]:,}", ratio, target,
                            "met" if ok else "MISSED"))
         for n, count, per_unit, cpu in points:
             detail.append("| (%s) | %s | %s | %.1f | %.0f µs |" % (
@@ -491,9 +572,8 @@ def machine(source_label):
         "- %s, %d CPUs, Linux %s, %s" % (cpu, os.cpu_count(),
                                          platform.release(),
                                          os.confstr("CS_GNU_LIBC_VERSION")),
-        "- %s; %s; %s" % (tool_version(["cc", "--version"]),
-                          tool_version(["valgrind", "--version"]),
-                          tool_version(["hyperfine", "--version"])),
+        "- %s; %s" % (tool_version(["cc", "--version"]),
+                      tool_version(["valgrind", "--version"])),
     ]
 
 
@@ -506,13 +586,17 @@ def source_revision():
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build-dir", default="build-bench",
-                        help="a Release build of cond and the floor program")
+                        help="a Release build of cond and the reference "
+                        "programs")
     parser.add_argument("--out-dir", default=HERE,
                         help="where results.md and scaling.png go")
     parser.add_argument("--runs", type=int, default=3,
                         help="callgrind runs per start-up figure (median)")
-    parser.add_argument("--wall-runs", type=int, default=1000,
-                        help="hyperfine runs per start-up command")
+    parser.add_argument("--wall-rounds", type=int, default=200,
+                        help="interleaved rounds of the wall-clock comparison")
+    parser.add_argument("--baseline", default=BASELINE_REVISION,
+                        help="the revision whose cond the runs that need "
+                        "the locale are compared with")
     parser.add_argument("--jobs", type=int, default=os.cpu_count())
     parser.add_argument("--label", help="names the source measured "
                         "(default: git describe)")
@@ -522,23 +606,30 @@ def main():
 
     build_dir = os.path.abspath(args.build_dir)
     cond = os.path.join(build_dir, "cond")
+    empty = os.path.join(build_dir, "bench", "empty")
     floor = os.path.join(build_dir, "bench", "floor")
-    for program in (cond, floor):
+    for program in (cond, empty, floor):
         if not os.access(program, os.X_OK):
             fail(program + " is missing: build " + build_dir + " first")
     work_dir = os.path.join(build_dir, "bench-profiles")
     os.makedirs(work_dir, exist_ok=True)
     os.makedirs(args.out_dir, exist_ok=True)
     callgrind = Callgrind(work_dir)
-    wall_runs = 50 if args.quick else args.wall_runs
+    wall_rounds = 20 if args.quick else args.wall_rounds
 
-    print("bench: start-up against the floor", file=sys.stderr)
-    start_table, start_ok = start_up(cond, floor, callgrind, args.runs,
-                                     wall_runs, work_dir)
+    print("bench: the baseline revision %s" % args.baseline, file=sys.stderr)
+    baseline = build_baseline(build_dir, args.baseline, args.jobs)
+    locale_dir = generate_locale(build_dir)
+    print("bench: start-up against the empty program", file=sys.stderr)
+    start_table, start_ok = start_up(cond, empty, floor, baseline, callgrind,
+                                     args.runs, locale_dir)
+    print("bench: wall clock", file=sys.stderr)
+    empty_wall, cond_wall = interleaved_wall([empty], [cond, "-n", "abc"],
+                                             wall_rounds, 10)
     print("bench: link options", file=sys.stderr)
-    link_table = link_options(build_dir, cond, floor, callgrind, args.jobs)
+    link_table = link_options(build_dir, cond, empty, callgrind, args.jobs)
     print("bench: scaling", file=sys.stderr)
-    results = scaling(cond, floor, callgrind, 3 if args.quick else 5,
+    results = scaling(cond, empty, callgrind, 3 if args.quick else 5,
                       args.quick)
     summary, detail, scaling_ok = scaling_tables(results)
     plot(results, work_dir, os.path.join(args.out_dir, "scaling.png"))
@@ -552,28 +643,38 @@ def main():
         "Reproduce with `%s` (it configures a Release build in "
         "build-bench/ and runs `python3 bench/run.py --build-dir "
         "build-bench`). Instructions are callgrind's counts of the whole "
-        "process, dynamic loader included, in the environment `LC_ALL=C.UTF-8`"
-        " and nothing else; wall times are secondary." % command,
+        "process, dynamic loader included, in an environment of `LC_ALL` "
+        "and nothing else (and `LOCPATH` for the generated locale); wall "
+        "times are secondary." % command,
         "",
     ] + machine(args.label or source_revision()) + [
         "",
-        "## Start-up against the floor",
+        "## Start-up against the empty program",
         "",
-        "The floor program (bench/floor.c) makes the start-up calls that "
-        "cond's main must make (setlocale, bindtextdomain for \"vardune\" "
-        "and \"oxbase\", textdomain, atexit with a handler), looks at its "
-        "first word and exits; it links with cond's link options. "
-        "Instructions are the median of %d callgrind runs; wall times are "
-        "hyperfine's over %d runs." % (args.runs, wall_runs),
+        "The empty program (bench/empty.c) only returns from main; the "
+        "floor program (bench/floor.c) makes the start-up calls that cond "
+        "must make (the program-name variables, an exit handler that closes "
+        "standard output and standard error) and exits. Both link with "
+        "cond's link options. The runs that depend on the locale are "
+        "compared with cond as revision %s builds it, measured in the same "
+        "run. Instructions are the median of %d callgrind runs; %s was "
+        "generated with localedef." % (args.baseline, args.runs,
+                                       GENERATED_LOCALE),
         "",
     ] + start_table + [
         "",
+        "Wall clock, %d interleaved rounds of 10 runs each of the empty "
+        "program and `cond -n abc` (in `LC_ALL=C.UTF-8`), each time taken "
+        "from the start of the process to its end as the driver sees it: "
+        "median %.0f µs and %.0f µs, ratio %.3f." % (
+            wall_rounds, empty_wall, cond_wall, cond_wall / empty_wall),
+        "",
         "## Link options",
         "",
-        "Each row adds one option to the toolchain's defaults (the floor is "
-        "linked the same way); the last row is the set that "
-        "src/CMakeLists.txt keeps. One callgrind run each: differences "
-        "below a few hundred instructions are noise.",
+        "Each row adds one option to the toolchain's defaults (the empty "
+        "program is linked the same way); the last row is the set that "
+        "src/CMakeLists.txt keeps. One callgrind run each, in "
+        "`LC_ALL=C.UTF-8`.",
         "",
     ] + link_table + [
         "",
@@ -581,13 +682,10 @@ def main():
         "",
         "Each workload from %s to the largest size that the kernel takes "
         "(the whole command line within its limit, one word at most "
-        "128 KiB). Per unit = (instructions − start-up) / N, the start-up "
-        "being the count at the smallest size shown. Where cond evaluates "
-        "on a thread of its own (src/deep_stack.cpp), the thread's start "
-        "counts in the per-unit figures. Processor times (user and system, "
-        "median of direct runs) stand in for hyperfine's wall times, since "
-        "hyperfine takes a command as one word of at most 128 KiB. The curves "
-        "are in scaling.png." % f"{1000:,}",
+        "128 KiB), in `LC_ALL=C.UTF-8`. Per unit = (instructions − "
+        "start-up) / N, the start-up being the count at the smallest size "
+        "shown. Processor times (user and system, median of direct runs) "
+        "are given beside them. The curves are in scaling.png." % f"{1000:,}",
         "",
     ] + summary + ["", ] + detail + [""]
     text = "\n".join(lines)

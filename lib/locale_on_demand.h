@@ -8,8 +8,12 @@
 // "oxbase" domain read from the same directory. Nothing is done yet.
 void defer_locale(const char *domain, const char *localedir);
 
-// Sets up what defer_locale recorded, the first time it is called after
-// it; otherwise does nothing. Call it before anything whose result depends
-// on the locale: a catalogue lookup, collation, character classes,
-// multibyte decoding, an error number's text.
+// Sets the locale that defer_locale recorded, the first time it is called
+// after it; otherwise does nothing. Call it before anything whose result
+// depends on the locale: collation, character classes, multibyte
+// decoding, an error number's text.
 void need_locale();
+
+// need_locale, and binds the recorded domains the first time. Call it
+// before every catalogue lookup.
+void need_messages();

@@ -7,7 +7,7 @@
 #include <string.h>
 
 const char *message_text(const char *domain, const char *msgid) {
-  need_locale();
+  need_messages();
   return dcgettext(domain, msgid, LC_MESSAGES);
 }
 
@@ -46,5 +46,7 @@ static bool same_conversions(const char *a, const char *b) {
 
 const char *message_format(const char *msgid) {
   const char *translation = message_text(nullptr, msgid);
-  return same_conversions(translation, msgid) ? translation : msgid;
+  if (translation == msgid || same_conversions(translation, msgid))
+    return translation;
+  return msgid;
 }

@@ -61,8 +61,9 @@ TEST_F(MessageFormat, TranslationOnlyWithTheSameConversions) {
   }
 }
 
-// defer_locale sets nothing up; the first lookup sets up the locale from
-// the environment and the domain, as main would have at start.
+// defer_locale sets nothing up; the locale comes from the environment when
+// first needed, the domains when a message is first needed, as main would
+// have set them at start.
 TEST(LocaleOnDemand, SetUpAtTheFirstLookup) {
   prepare_test_locales();
   const ForkedResult r = run_forked([] {
@@ -70,7 +71,9 @@ TEST(LocaleOnDemand, SetUpAtTheFirstLookup) {
     defer_locale("formats-test", catalogs);
     note(std::string("before: ") + setlocale(LC_ALL, nullptr));
     need_locale();
-    note(std::string("after: ") + setlocale(LC_ALL, nullptr));
+    note(std::string("locale: ") + setlocale(LC_ALL, nullptr));
+    note(std::string("default domain: ") + textdomain(nullptr));
+    need_messages();
     note(std::string("default domain: ") + textdomain(nullptr));
     note(message_format("invalid integer %s"));
     // Later calls change nothing.
@@ -80,7 +83,8 @@ TEST(LocaleOnDemand, SetUpAtTheFirstLookup) {
   });
   ASSERT_TRUE(r.exited);
   EXPECT_EQ(r.notes, "before: C\n"
-                     "after: de_DE.UTF-8\n"
+                     "locale: de_DE.UTF-8\n"
+                     "default domain: messages\n"
                      "default domain: formats-test\n"
                      "ungültige Zahl %s\n"
                      "again: C\n");
@@ -91,12 +95,13 @@ TEST(LocaleOnDemand, NothingDeferredChangesNothing) {
   prepare_test_locales();
   const ForkedResult r = run_forked([] {
     setenv("LC_ALL", "de_DE.UTF-8", 1);
-    need_locale();
+    need_messages();
     message_text("oxbase", "write error");
     note(setlocale(LC_ALL, nullptr));
+    note(textdomain(nullptr));
   });
   ASSERT_TRUE(r.exited);
-  EXPECT_EQ(r.notes, "C\n");
+  EXPECT_EQ(r.notes, "C\nmessages\n");
 }
 
 } // namespace
