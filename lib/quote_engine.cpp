@@ -3,6 +3,7 @@
 #include "locale_on_demand.h"
 #include "quote_marks.h"
 
+#include <assert.h>
 #include <ctype.h>
 #include <stdlib.h>
 #include <string.h>
@@ -115,7 +116,7 @@ void put_octal_bytes(Output *out, const char *bytes, size_t count) {
     put_octal(out, static_cast<unsigned char>(bytes[k]));
 }
 
-// ---- Styles 5 to 10: marks around backslash escapes ----
+// ---- QS_C_STRING to QS_CALLER_MARKS: marks around backslash escapes ----
 
 struct EscapeRules {
   const char *open_mark;
@@ -237,7 +238,7 @@ void quote_with_escapes(Output *out, const char *text, int32_t style,
   }
 }
 
-// ---- Styles 1 to 4: for a POSIX shell ----
+// ---- QS_SHELL_AS_NEEDED to QS_SHELL_QUOTED_ESC: for a POSIX shell ----
 
 bool is_shell_special(unsigned char c) {
   return c != '\0' && strchr(" \t\n\r\\`!\"$&'()*;<=>?[^|", c);
@@ -319,8 +320,7 @@ void quote_for_shell(Output *out, const char *text, bool always, bool escapes) {
 uint32_t quote_buffer(char *buffer, uint32_t size, const char *text,
                       int32_t style, int32_t flags, const uint32_t *escape_set,
                       const char *open_mark, const char *close_mark) {
-  if (style < QS_VERBATIM || style > QS_CALLER_MARKS)
-    abort();
+  assert(style >= QS_VERBATIM && style <= QS_CALLER_MARKS);
   // Marks, character classes and decoding are the locale's.
   need_locale();
 

@@ -3,8 +3,8 @@
 #include "message_lookup.h"
 #include "quote_styles.h"
 
+#include <assert.h>
 #include <locale.h>
-#include <stdlib.h>
 #include <string.h>
 
 // The typographic marks as UTF-8 bytes, whatever the locale's encoding:
@@ -33,8 +33,8 @@ size_t decode_char32(char32_t *out, const char *text, size_t length,
     length = 1;
   }
   const size_t r = mbrtoc32(out, text, length, state);
-  if (r == static_cast<size_t>(-3))
-    abort(); // a 32-bit decoder never owes a second character
+  // A 32-bit decoder never owes a second character.
+  assert(r != static_cast<size_t>(-3));
   if (r == static_cast<size_t>(-1) || r == static_cast<size_t>(-2)) {
     if (length == 0 || ctype_locale_is_not_c())
       return r;

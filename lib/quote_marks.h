@@ -6,9 +6,9 @@
 #include <wchar.h>
 
 // The mark for msgid, the grave accent (opening) or the apostrophe
-// (closing), in style 8 or 9: a translation in the "oxbase" domain if there
-// is one, else the typographic marks where the locale can encode them, else
-// ASCII.
+// (closing), in QS_MESSAGE_MARKS or QS_MESSAGE_MARKS_DQ: a translation in the
+// "oxbase" domain if there is one, else the typographic marks where the locale
+// can encode them, else ASCII.
 const char *pick_quote_mark(const char *msgid, int style);
 
 // mbrtoc32, except that in the "C" and "POSIX" locales every byte is a

@@ -3,6 +3,7 @@
 #include "quote_engine.h"
 #include "stream_check.h"
 
+#include <assert.h>
 #include <errno.h>
 #include <stdlib.h>
 
@@ -55,8 +56,7 @@ static void grow_slots(int32_t n) {
 
 char *quote_operand_n(int n, const char *text, const QuotingOptions *options) {
   const int saved_errno = errno;
-  if (n < 0)
-    abort();
+  assert(n >= 0);
   if (n >= slot_count)
     grow_slots(n);
 

@@ -7,8 +7,8 @@ struct QuotingOptions {
   int32_t style_id;
   int32_t flag_bits;
   uint32_t escape_set[8];
-  const char *open_mark;  // style 10 only
-  const char *close_mark; // style 10 only
+  const char *open_mark;  // QS_CALLER_MARKS only
+  const char *close_mark; // QS_CALLER_MARKS only
 };
 
 // The program's quoting: the locale's marks with backslash escapes.

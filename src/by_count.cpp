@@ -5,7 +5,6 @@
 #include "quote_slots.h"
 #include "unary.h"
 
-#undef NDEBUG // the invariant check stays in every build
 #include <assert.h>
 
 int evaluate_two() {

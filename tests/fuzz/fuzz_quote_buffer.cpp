@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   FuzzedDataProvider input(data, size);
-  const int32_t style = input.ConsumeIntegralInRange<int32_t>(0, 10);
+  const int32_t style =
+      input.ConsumeIntegralInRange<int32_t>(QS_VERBATIM, QS_CALLER_MARKS);
   const int32_t flags = input.ConsumeIntegral<int32_t>();
   const char *locale = input.PickValueInArray(locales);
   if (!setlocale(LC_ALL, locale))

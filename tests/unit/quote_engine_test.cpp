@@ -366,7 +366,8 @@ TEST_F(QuoteEngine, VerbatimStyle) {
   });
 }
 
-// Styles 1 and 2: apostrophes, where a shell needs them, never escapes.
+// QS_SHELL_AS_NEEDED and QS_SHELL_QUOTED: apostrophes, where a shell needs
+// them, never escapes.
 TEST_F(QuoteEngine, ShellStyles) {
   std::vector<StyleCase> cases = {
       {"plain word", "C", style(QS_SHELL_AS_NEEDED), "abc", "abc"},
@@ -404,7 +405,8 @@ TEST_F(QuoteEngine, ShellStyles) {
   expect_styles(cases);
 }
 
-// Styles 3 and 4: as 1 and 2, with escapes in $'...' segments.
+// QS_SHELL_AS_NEEDED_ESC and QS_SHELL_QUOTED_ESC: as the two above, with
+// escapes in $'...' segments.
 TEST_F(QuoteEngine, ShellStylesWithEscapes) {
   expect_styles({
       {"plain word", "C", style(QS_SHELL_AS_NEEDED_ESC), "abc", "abc"},

@@ -232,11 +232,13 @@ TEST(QuoteSlots, TwoSlotsInOneMessage) {
 TEST(QuoteSlots, OptionsArePassedToTheEngine) {
   expect_clean(in_fresh_store("C", [] {
     QuotingOptions c_string = {QS_C_STRING, 0, {}, nullptr, nullptr};
-    check_text(quote_operand_n(1, "a\"b", &c_string), "\"a\\\"b\"", "style 5");
+    check_text(quote_operand_n(1, "a\"b", &c_string), "\"a\\\"b\"",
+               "QS_C_STRING");
 
     QuotingOptions marks = {QS_CALLER_MARKS, 0, {}, "<", ">"};
     marks.escape_set['x' / 32] |= uint32_t{1} << ('x' % 32);
-    check_text(quote_operand_n(2, "a>x", &marks), "<a\\>\\x>", "style 10");
+    check_text(quote_operand_n(2, "a>x", &marks), "<a\\>\\x>",
+               "QS_CALLER_MARKS");
 
     QuotingOptions omit = {
         QS_MESSAGE_MARKS, QF_OMIT_MARKS, {}, nullptr, nullptr};
