@@ -6,8 +6,6 @@
 // The nargs words from arg_pos, read by the rules for one to four words or
 // else by the general grammar.
 int evaluate_by_count(int nargs);
-int evaluate_two();
-int evaluate_three();
 
 // A disjunction of conjunctions of terms, up to the first word after a term
 // that is neither "-a" nor "-o".
