@@ -65,7 +65,7 @@ TEST_F(MessageFormat, TranslationOnlyWithTheSameConversions) {
 // the environment and the domain, as main would have at start.
 TEST(LocaleOnDemand, SetUpAtTheFirstLookup) {
   prepare_test_locales();
-  const ForkedResult r = run_forked([] {
+  const ChildResult r = run_forked([] {
     setenv("LC_ALL", "de_DE.UTF-8", 1);
     defer_locale("formats-test", catalogs);
     note(std::string("before: ") + setlocale(LC_ALL, nullptr));
@@ -89,7 +89,7 @@ TEST(LocaleOnDemand, SetUpAtTheFirstLookup) {
 // Without defer_locale, a program's own locale stays as it set it.
 TEST(LocaleOnDemand, NothingDeferredChangesNothing) {
   prepare_test_locales();
-  const ForkedResult r = run_forked([] {
+  const ChildResult r = run_forked([] {
     setenv("LC_ALL", "de_DE.UTF-8", 1);
     need_locale();
     message_text("oxbase", "write error");
