@@ -25,12 +25,13 @@ static const uintptr_t stack_reserve = 64 * 1024;
 static const size_t first_segment_bytes = 256 * 1024;
 static const size_t largest_segment_bytes = 32 * 1024 * 1024;
 
-// With no stack limit the kernel lays out the address space the legacy
-// way, with mappings that may come to lie anywhere below the stack, and a
-// user-mode emulator gives its guest a stack of 8 MiB (and for a limit,
-// one at least as large as the limit that the guest is told). Both leave
-// the stack this much.
-static const rlim_t unlimited_stack_bytes = 8 * 1024 * 1024;
+// Of the main stack no more than this is used, whatever its limit. With
+// no limit the kernel lays out the address space the legacy way, where
+// mappings may come to lie anywhere below the stack; and a user-mode
+// emulator or an instrumenting tool may run the program on a stack of its
+// own, as large as the smaller of the limit and this, or a little larger,
+// while the program is told the limit.
+static const rlim_t largest_main_stack_bytes = 8 * 1024 * 1024;
 
 StackRoom stack_room = {UINTPTR_MAX, 0};
 
@@ -44,12 +45,9 @@ static uintptr_t main_stack_floor() {
     return UINTPTR_MAX;
   const uintptr_t top =
       file_name + strlen(reinterpret_cast<const char *>(file_name)) + 1;
-  rlim_t span =
-      limit.rlim_cur == RLIM_INFINITY ? unlimited_stack_bytes : limit.rlim_cur;
-  // More than half the address space below the top is more than the
-  // kernel keeps free for the stack, whatever its limit.
-  if (span > top / 2)
-    span = top / 2;
+  const rlim_t span = limit.rlim_cur < largest_main_stack_bytes
+                          ? limit.rlim_cur
+                          : largest_main_stack_bytes;
   if (span <= stack_reserve)
     return top;
   return top - span + stack_reserve;
