@@ -7,7 +7,7 @@
 
 #include <assert.h>
 
-int evaluate_two() {
+static int evaluate_two() {
   const char *w1 = arg_vector[arg_pos];
   if (word_is(w1, "!")) {
     const int value = arg_vector[arg_pos + 1][0] == '\0';
@@ -19,7 +19,7 @@ int evaluate_two() {
   fail_missing_argument();
 }
 
-int evaluate_three() {
+static int evaluate_three() {
   const char *w1 = arg_vector[arg_pos];
   const char *w2 = arg_vector[arg_pos + 1];
   const char *w3 = arg_vector[arg_pos + 2];

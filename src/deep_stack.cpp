@@ -1,87 +1,112 @@
 #include "deep_stack.h"
 
-#include "cursor.h"
-#include "evaluate.h"
 #include "stream_check.h"
 
 #include <pthread.h>
-#include <stdint.h>
+#include <string.h>
+#include <sys/auxv.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
 
-// One level is a cycle through the grammar: the expression loop, its term,
-// the group, the argument-count rules and, at worst, the four- and
-// three-word rules on the way back to the expression loop. Measured at
-// -O0, the deepest such cycle takes about 300 bytes on a 64-bit host and
-// about 200 on 32-bit ARM; optimised builds take 50 to 110. Frames hold
-// mostly pointers, so the budget scales with their size. Under an address
-// sanitizer frames grow to up to about 1100 bytes a level at -O0. The unit
-// test deep_stack_test measures every path against this budget.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_HWADDRESS__)
-#define VARDUNE_STACK_INSTRUMENTED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(hwaddress_sanitizer) ||  \
-    __has_feature(memory_sanitizer) || __has_feature(thread_sanitizer)
-#define VARDUNE_STACK_INSTRUMENTED 1
-#endif
-#endif
+// What stays free below a floor: one level of the recursion, from one
+// group to the next, and the deepest call that a level makes. That is a
+// diagnostic, which sets up the locale the first time, looks up its
+// message, may load a character-set converter for it, formats a long
+// quoted word and runs the exit handlers, or else the start of a new
+// stack. Each takes less than 16 KiB in the optimised, the sanitized and
+// the 32-bit ARM builds alike; the reserve leaves four times as much.
+static const uintptr_t stack_reserve = 64 * 1024;
 
-#ifdef VARDUNE_STACK_INSTRUMENTED
-static const size_t stack_per_level = 256 * sizeof(void *);
-#else
-static const size_t stack_per_level = 128 * sizeof(void *);
-#endif
+// The stacks of a deep evaluation double in size, so that a few of them
+// hold any nesting, up to a size past which a new thread costs little
+// against the levels that fill it. (AddressSanitizer declines to clean up
+// more than 64 MiB of stack before a function that does not return, and
+// says so on standard error.)
+static const size_t first_segment_bytes = 256 * 1024;
+static const size_t largest_segment_bytes = 32 * 1024 * 1024;
 
-// Everything above the recursion: main, the outermost rules and, at the
-// deepest point, a diagnostic with its formatting and catalogue lookup
-// (about 20 KiB measured).
-static const size_t stack_base = 256 * 1024;
+// Of the main stack no more than this is used, whatever its limit. With
+// no limit the kernel lays out the address space the legacy way, where
+// mappings may come to lie anywhere below the stack; and a user-mode
+// emulator or an instrumenting tool may run the program on a stack of its
+// own, as large as the smaller of the limit and this, or a little larger,
+// while the program is told the limit.
+static const rlim_t largest_main_stack_bytes = 8 * 1024 * 1024;
 
-// Nesting this shallow fits any stack that a process can be started with.
-static const int main_stack_levels = 256;
+StackRoom stack_room = {UINTPTR_MAX, 0};
 
-int count_group_openings(int first, int count) {
-  int openings = 0;
-  for (int k = first; k < first + count; ++k)
-    openings += word_is(arg_vector[k], "(");
-  return openings;
+// The kernel copies the program's file name to the top of the main stack,
+// and the stack may grow down from there by its limit. UINTPTR_MAX when
+// that is unknown.
+static uintptr_t main_stack_floor() {
+  const uintptr_t file_name = getauxval(AT_EXECFN);
+  struct rlimit limit;
+  if (file_name == 0 || getrlimit(RLIMIT_STACK, &limit) != 0)
+    return UINTPTR_MAX;
+  const uintptr_t top =
+      file_name + strlen(reinterpret_cast<const char *>(file_name)) + 1;
+  const rlim_t span = limit.rlim_cur < largest_main_stack_bytes
+                          ? limit.rlim_cur
+                          : largest_main_stack_bytes;
+  if (span <= stack_reserve)
+    return top;
+  return top - span + stack_reserve;
 }
 
-size_t evaluation_stack_bytes(int levels) {
-  size_t bytes;
-  if (__builtin_mul_overflow(static_cast<size_t>(levels), stack_per_level,
-                             &bytes) ||
-      __builtin_add_overflow(bytes, stack_base, &bytes))
-    return SIZE_MAX;
-  return bytes;
-}
-
-struct Evaluation {
+struct Segment {
   int nargs;
+  StackRoom room;
   int value;
 };
 
-static void *evaluate_on_thread(void *arg) {
-  Evaluation *evaluation = static_cast<Evaluation *>(arg);
-  evaluation->value = evaluate_by_count(evaluation->nargs);
+static void *evaluate_on_segment(void *arg) {
+  Segment *segment = static_cast<Segment *>(arg);
+  stack_room = segment->room;
+  segment->value = evaluate_by_count(segment->nargs);
   return nullptr;
 }
 
-int evaluate_words(int nargs) {
-  const int levels = count_group_openings(arg_pos, nargs);
-  if (levels <= main_stack_levels)
-    return evaluate_by_count(nargs);
-
-  // The evaluation, its diagnostics and its exits run on a thread of their
-  // own; the main thread only waits for it. A stack that cannot be had is
-  // memory that cannot be had.
+// The evaluation goes on on a thread of its own, whose stack is twice the
+// size of the one it leaves, with an inaccessible page below it; this
+// thread only waits for it. Its diagnostics and its exits run there too. A
+// stack or a thread that cannot be had is memory that cannot be had.
+static int evaluate_on_new_stack(int nargs) {
+  const StackRoom left = stack_room;
+  Segment segment = {nargs, {0, first_segment_bytes}, 0};
+  if (left.bytes != 0)
+    segment.room.bytes = left.bytes < largest_segment_bytes / 2
+                             ? 2 * left.bytes
+                             : largest_segment_bytes;
+  const size_t page = getauxval(AT_PAGESZ);
+  const size_t mapped = page + segment.room.bytes;
+  char *block =
+      static_cast<char *>(mmap(nullptr, mapped, PROT_READ | PROT_WRITE,
+                               MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0));
+  if (block == MAP_FAILED)
+    die_out_of_memory();
+  segment.room.floor =
+      reinterpret_cast<uintptr_t>(block) + page + stack_reserve;
   pthread_attr_t attributes;
   pthread_t thread;
-  Evaluation evaluation = {nargs, 0};
-  if (pthread_attr_init(&attributes) != 0 ||
-      pthread_attr_setstacksize(&attributes, evaluation_stack_bytes(levels)) !=
+  if (mprotect(block, page, PROT_NONE) != 0 ||
+      pthread_attr_init(&attributes) != 0 ||
+      pthread_attr_setstack(&attributes, block + page, segment.room.bytes) !=
           0 ||
-      pthread_create(&thread, &attributes, evaluate_on_thread, &evaluation) !=
-          0)
+      pthread_create(&thread, &attributes, evaluate_on_segment, &segment) != 0)
     die_out_of_memory();
   pthread_join(thread, nullptr);
-  return evaluation.value;
+  munmap(block, mapped);
+  stack_room = left;
+  return segment.value;
+}
+
+int evaluate_by_count_elsewhere(int nargs) {
+  // Only the main thread comes here unmeasured: the others start after it.
+  if (stack_room.floor == UINTPTR_MAX) {
+    stack_room.floor = main_stack_floor();
+    if (reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) >=
+        stack_room.floor)
+      return evaluate_by_count(nargs);
+  }
+  return evaluate_on_new_stack(nargs);
 }

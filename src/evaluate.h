@@ -6,13 +6,7 @@
 // The nargs words from arg_pos, read by the rules for one to four words or
 // else by the general grammar.
 int evaluate_by_count(int nargs);
-int evaluate_two();
-int evaluate_three();
 
 // A disjunction of conjunctions of terms, up to the first word after a term
 // that is neither "-a" nor "-o".
 int evaluate_expression();
-
-// evaluate_by_count for all the expression words, on a stack that is large
-// enough for the deepest nesting that so many words can form.
-int evaluate_words(int nargs);

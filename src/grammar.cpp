@@ -1,5 +1,6 @@
 #include "binary.h"
 #include "cursor.h"
+#include "deep_stack.h"
 #include "evaluate.h"
 #include "messages.h"
 #include "quote_slots.h"
@@ -20,7 +21,7 @@ static int evaluate_group() {
     }
   }
 
-  const int value = evaluate_by_count(count);
+  const int value = evaluate_by_count_nested(count);
   if (arg_pos == arg_count)
     // TRANSLATORS: %s is a closing parenthesis in quotation marks.
     syntax_fail(_("%s expected"), quote_operand(")"));

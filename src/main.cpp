@@ -23,7 +23,7 @@ int main(int argc, char **argv) {
   if (argc < 2)
     return 1;
 
-  const int value = evaluate_words(argc - 1);
+  const int value = evaluate_by_count(argc - 1);
   if (arg_pos == arg_count)
     return value ? 0 : 1;
   // TRANSLATORS: %s is the first word that was left over, in quotation

@@ -3,6 +3,7 @@
 // status and its message, at the default stack limit and at raised ones
 // (the argument space is a quarter of the stack limit, up to a fixed cap).
 
+#include "child_setup.h"
 #include "cond_rows.h"
 #include "nesting_words.h"
 
@@ -94,16 +95,7 @@ void PrintTo(const Case &c, std::ostream *os) {
 
 ChildSpec spec_with_limit(const Words &words, rlim_t stack) {
   ChildSpec spec = cond_in_locale(words, "C");
-  // 125 when the limit cannot be set, or does not hold: a user-mode
-  // emulator keeps the stack limit to itself.
-  spec.before_exec = [stack] {
-    struct rlimit limit;
-    getrlimit(RLIMIT_STACK, &limit);
-    limit.rlim_cur = stack;
-    if (setrlimit(RLIMIT_STACK, &limit) != 0 ||
-        getrlimit(RLIMIT_STACK, &limit) != 0 || limit.rlim_cur != stack)
-      _exit(125);
-  };
+  spec.before_exec = [stack] { limit_stack(stack); };
   return spec;
 }
 
@@ -117,7 +109,8 @@ bool kernel_accepts(const Words &words, rlim_t stack) {
     cheap.push_back(std::string(w.size(), 'x'));
   const ChildResult r = run_child(spec_with_limit(cheap, stack));
   EXPECT_TRUE(r.exited) << "signal " << r.signal;
-  EXPECT_NE(r.status, 125) << "the stack limit could not be set";
+  EXPECT_NE(r.status, setup_failed_status)
+      << "the stack limit could not be set";
   return !(r.exited && r.status == 127);
 }
 
@@ -206,7 +199,7 @@ TEST_P(DeepNesting, LargestCommandLineIsEvaluatedByTheGrammar) {
       (limit.bytes == RLIM_INFINITY || own.rlim_max < limit.bytes))
     GTEST_SKIP() << "the hard stack limit is below " << limit.name;
   const ChildResult set = run_child(spec_with_limit({"x"}, limit.bytes));
-  if (set.exited && set.status == 125)
+  if (set.exited && set.status == setup_failed_status)
     GTEST_SKIP() << "the stack limit does not reach the command";
 
   const int k = largest_accepted(shape, limit.bytes);

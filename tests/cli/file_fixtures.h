@@ -3,11 +3,11 @@
 // with a terminal on a standard descriptor.
 #pragma once
 
+#include "child_setup.h"
 #include "cond_rows.h"
 
 #include <fcntl.h>
 #include <ftw.h>
-#include <grp.h>
 #include <stdlib.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -16,12 +16,6 @@
 #include <unistd.h>
 
 #include <set>
-
-// The unprivileged identity for the permission rows: its user and group,
-// and a supplementary group that owns some files.
-constexpr uid_t nobody_uid = 65534;
-constexpr gid_t nobody_gid = 65534;
-constexpr gid_t supplementary_gid = 4242;
 
 // The times the fixtures carry, in seconds: far from now, so that nothing
 // the test does by accident can match them.
@@ -173,41 +167,6 @@ struct FileFixture {
     dir.clear();
   }
 };
-
-// Who runs the command: the suite's own user, root, or the unprivileged
-// user with a supplementary group (which needs root to switch to).
-enum Who { ANYONE, AS_ROOT, AS_NOBODY };
-
-// Status of the child when it could not take the unprivileged identity.
-constexpr int drop_failed_status = 125;
-
-inline void become_nobody() {
-  const gid_t groups[] = {supplementary_gid};
-  if (setgroups(1, groups) != 0 || setgid(nobody_gid) != 0 ||
-      setuid(nobody_uid) != 0)
-    _exit(drop_failed_status);
-}
-
-// Why the rows of who cannot run here, or "" when they can.
-inline std::string who_unavailable(Who who) {
-  if (who == ANYONE)
-    return "";
-  if (geteuid() != 0)
-    return "needs root";
-  if (who == AS_ROOT)
-    return "";
-  static const std::string reason = [] {
-    ChildSpec spec = cond_in_locale({"x"}, "C");
-    spec.before_exec = become_nobody;
-    const ChildResult r = run_child(spec);
-    if (r.exited && r.status == drop_failed_status)
-      return std::string("cannot switch to the unprivileged user");
-    if (r.exited && r.status == 127)
-      return std::string("the unprivileged user cannot start the command");
-    return std::string();
-  }();
-  return reason;
-}
 
 // A pseudo-terminal whose other side the command gets as a descriptor.
 struct PseudoTerminal {

@@ -3,14 +3,11 @@
 // quoted form for a diagnostic no longer fits in memory. The command says
 // "memory exhausted" and ends with status 2; it does not crash.
 
+#include "child_setup.h"
 #include "cond_rows.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -22,21 +19,8 @@ const std::string long_word(128 * 1024 - 1, '\x01');
 
 ChildSpec limited(const std::vector<std::string> &words, rlim_t bytes) {
   ChildSpec spec = cond_in_locale(words, "C");
-  spec.before_exec = [bytes] {
-    struct rlimit limit = {bytes, bytes};
-    if (setrlimit(RLIMIT_AS, &limit) != 0)
-      _exit(125);
-  };
+  spec.before_exec = [bytes] { limit_address_space(bytes); };
   return spec;
-}
-
-// AddressSanitizer reserves its shadow memory at start-up, far beyond any
-// limit that would let an allocation here fail.
-bool sanitized(const std::string &program) {
-  std::ifstream file(program, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(file)),
-                          std::istreambuf_iterator<char>());
-  return bytes.find("__asan_init") != std::string::npos;
 }
 
 } // namespace

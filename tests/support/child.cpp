@@ -165,14 +165,22 @@ ChildResult run_child(const ChildSpec &spec) {
     if (fd.fd >= 0)
       close(fd.fd);
 
+  wait_for_child(pid, result);
+  if (result.timed_out)
+    result.exited = false;
+  return result;
+}
+
+void wait_for_child(pid_t pid, ChildResult &result) {
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR)
+      return;
   }
   if (WIFEXITED(status)) {
-    result.exited = !result.timed_out;
+    result.exited = true;
     result.status = WEXITSTATUS(status);
   } else if (WIFSIGNALED(status)) {
     result.signal = WTERMSIG(status);
   }
-  return result;
 }

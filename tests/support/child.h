@@ -2,6 +2,8 @@
 // standard descriptors, and collects its status and output.
 #pragma once
 
+#include <sys/types.h>
+
 #include <functional>
 #include <map>
 #include <string>
@@ -32,15 +34,21 @@ struct ChildSpec {
   int timeout_seconds = 60;
 };
 
+// How a child process ended, and what it left.
 struct ChildResult {
   bool exited = false; // false: killed by a signal, or timed out
   int status = -1;     // exit status when exited
   int signal = 0;      // the signal that ended it, otherwise
   bool timed_out = false;
-  std::string out, err; // captured bytes (CAPTURE only)
+  std::string out, err; // what reached descriptors 1 and 2
+  std::string notes;    // run_forked: the lines given to note()
 };
 
 ChildResult run_child(const ChildSpec &spec);
+
+// Waits for the child pid to end, again when a signal interrupts the wait,
+// and records in result how it ended.
+void wait_for_child(pid_t pid, ChildResult &result);
 
 // The program and launcher that the suites run, from the environment:
 // COND_PROGRAM (default: the build's cond), COND_LAUNCHER (words split at

@@ -20,7 +20,7 @@
 
 namespace {
 
-ForkedResult diagnose(const std::function<void()> &body) {
+ChildResult diagnose(const std::function<void()> &body) {
   return run_forked([&] {
     program_invocation_short_name = const_cast<char *>("prog");
     setlocale(LC_ALL, "C");
@@ -93,7 +93,7 @@ TEST(DiagnosticLayout, EveryCallFormWithAndWithoutTheProgramNameHook) {
   for (const LayoutCase &c : cases) {
     for (bool hook : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (hook ? ", with the hook" : ""));
-      const ForkedResult r = diagnose([&] {
+      const ChildResult r = diagnose([&] {
         if (hook)
           error_print_progname = print_marker;
         c.call();
@@ -109,7 +109,7 @@ TEST(DiagnosticLayout, EveryCallFormWithAndWithoutTheProgramNameHook) {
 }
 
 TEST(DiagnosticLayout, PercentSignsInValuesArePrintedAsTheyRead) {
-  const ForkedResult r = diagnose([] {
+  const ChildResult r = diagnose([] {
     error(0, 0, "%s", "100% %s %d %n");
     error_at_line(0, 0, "50%.c", 1, "%s", "%%");
   });
@@ -118,7 +118,7 @@ TEST(DiagnosticLayout, PercentSignsInValuesArePrintedAsTheyRead) {
 }
 
 TEST(DiagnosticLayout, ErrnoSuffixAlone) {
-  const ForkedResult r = diagnose([] { print_errno_suffix(EACCES); });
+  const ChildResult r = diagnose([] { print_errno_suffix(EACCES); });
   EXPECT_EQ(r.err, ": " + error_text(EACCES));
 }
 
@@ -128,7 +128,7 @@ TEST(DiagnosticLayout, LineIsFlushedBeforeTheCallReturns) {
   for (size_t length : {1, 14, 15, 16, 17, 40}) {
     SCOPED_TRACE(length);
     const std::string message(length, 'm');
-    const ForkedResult r = diagnose([&] {
+    const ChildResult r = diagnose([&] {
       static char buffer[16];
       setvbuf(stderr, buffer, _IOFBF, sizeof buffer);
       error(0, 0, "%s", message.c_str());
@@ -160,7 +160,7 @@ TEST(DiagnosticExit, NonZeroStatusExitsThroughTheNormalPath) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
-    const ForkedResult r = diagnose([&] {
+    const ChildResult r = diagnose([&] {
       atexit(write_atexit_marker);
       c.call();
       note("returned");
@@ -173,7 +173,7 @@ TEST(DiagnosticExit, NonZeroStatusExitsThroughTheNormalPath) {
 }
 
 TEST(DiagnosticCount, EveryPrintedLineCountsOnce) {
-  const ForkedResult r = diagnose([] {
+  const ChildResult r = diagnose([] {
     note_count();
     error(0, 0, "%s", "a");
     error_at_line(0, 0, "f.c", 1, "%s", "b");
@@ -190,7 +190,7 @@ TEST(DiagnosticCount, EveryPrintedLineCountsOnce) {
 volatile int status_one = 1;
 
 TEST(DiagnosticOnePerLine, RepeatsOfTheLastPairAreSuppressed) {
-  const ForkedResult r = diagnose([] {
+  const ChildResult r = diagnose([] {
     error_one_per_line = 1;
     static char same_text[] = "f.c"; // another pointer, an equal text
     error_at_line(0, 0, "f.c", 7, "%s", "one");
@@ -209,7 +209,7 @@ TEST(DiagnosticOnePerLine, RepeatsOfTheLastPairAreSuppressed) {
 }
 
 TEST(DiagnosticOnePerLine, RememberedPairStartsAsNullAndZero) {
-  const ForkedResult r = diagnose([] {
+  const ChildResult r = diagnose([] {
     error_one_per_line = 1;
     setvbuf(stdout, nullptr, _IOFBF, BUFSIZ);
     fputs("abc", stdout);
@@ -228,7 +228,7 @@ TEST(DiagnosticOnePerLine, RememberedPairStartsAsNullAndZero) {
 }
 
 TEST(DiagnosticOnePerLine, PairIsRememberedOnlyWhileTheFilterIsOn) {
-  const ForkedResult r = diagnose([] {
+  const ChildResult r = diagnose([] {
     error_at_line(0, 0, "f.c", 7, "%s", "one");
     error_at_line(0, 0, "f.c", 7, "%s", "two"); // filter off: printed
     error_one_per_line = 1;
@@ -243,7 +243,7 @@ TEST(DiagnosticOnePerLine, PairIsRememberedOnlyWhileTheFilterIsOn) {
 // The file name is remembered by its pointer: a caller that changes the
 // text afterwards compares against the changed text.
 TEST(DiagnosticOnePerLine, FileNameIsKeptAsAPointerNotACopy) {
-  const ForkedResult r = diagnose([] {
+  const ChildResult r = diagnose([] {
     error_one_per_line = 1;
     static char name[] = "f.c";
     error_at_line(0, 0, name, 7, "%s", "one");
@@ -273,7 +273,7 @@ TEST(DiagnosticStdout, FlushedFirstOnlyWhileDescriptorOneIsOpen) {
     for (StdoutFd fd : {StdoutFd::OPEN, StdoutFd::CLOSED}) {
       SCOPED_TRACE(std::string(c.name) +
                    (fd == StdoutFd::OPEN ? ", fd 1 open" : ", fd 1 closed"));
-      const ForkedResult r = diagnose([&] {
+      const ChildResult r = diagnose([&] {
         if (fd == StdoutFd::OPEN)
           dup2(2, 1); // one file, so the order of the two streams shows
         else

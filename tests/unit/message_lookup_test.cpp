@@ -66,7 +66,7 @@ TEST_F(MessageFormat, TranslationOnlyWithTheSameConversions) {
 // have set them at start.
 TEST(LocaleOnDemand, SetUpAtTheFirstLookup) {
   prepare_test_locales();
-  const ForkedResult r = run_forked([] {
+  const ChildResult r = run_forked([] {
     setenv("LC_ALL", "de_DE.UTF-8", 1);
     defer_locale("formats-test", catalogs);
     note(std::string("before: ") + setlocale(LC_ALL, nullptr));
@@ -93,7 +93,7 @@ TEST(LocaleOnDemand, SetUpAtTheFirstLookup) {
 // Without defer_locale, a program's own locale stays as it set it.
 TEST(LocaleOnDemand, NothingDeferredChangesNothing) {
   prepare_test_locales();
-  const ForkedResult r = run_forked([] {
+  const ChildResult r = run_forked([] {
     setenv("LC_ALL", "de_DE.UTF-8", 1);
     need_messages();
     message_text("oxbase", "write error");

@@ -50,7 +50,7 @@ const int32_t first_growth = 64 / int32_t{sizeof(QuoteSlot)};
 const char *const left_mark = "\u2018";
 const char *const right_mark = "\u2019";
 
-ForkedResult in_fresh_store(const char *locale,
+ChildResult in_fresh_store(const char *locale,
                             const std::function<void()> &body) {
   return run_forked([&] {
     prepare_test_locales();
@@ -64,7 +64,7 @@ ForkedResult in_fresh_store(const char *locale,
   });
 }
 
-void expect_clean(const ForkedResult &r) {
+void expect_clean(const ChildResult &r) {
   EXPECT_TRUE(r.exited);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.notes, "");
@@ -293,7 +293,7 @@ TEST(QuoteSlotsOutOfMemory, SlotCountBeyondSigned32BitSizes) {
   const int32_t slots_that_fit = INT32_MAX / int32_t{sizeof(QuoteSlot)};
   for (int n : {INT32_MAX, slots_that_fit}) {
     SCOPED_TRACE(n);
-    const ForkedResult r = in_fresh_store("C", [n] {
+    const ChildResult r = in_fresh_store("C", [n] {
       quote_operand_n(n, "x", &operand_quoting);
       note("returned");
     });
@@ -350,7 +350,7 @@ TEST(QuoteSlotsOutOfMemory, AllocationFailuresExitWithTheMessage) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
-    const ForkedResult r = in_fresh_store("C", [&] {
+    const ChildResult r = in_fresh_store("C", [&] {
       if (!limit_address_space())
         _exit(0);
       c.call();

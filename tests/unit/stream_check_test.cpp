@@ -297,7 +297,7 @@ TEST(CloseStdStreams, EveryRowOfTheFailureTable) {
   };
   for (const ExitCase &c : cases) {
     SCOPED_TRACE(c.name);
-    const ForkedResult r = run_forked([&] {
+    const ChildResult r = run_forked([&] {
       start_like_main();
       c.setup();
       exit(c.exiting_with);
@@ -312,7 +312,7 @@ TEST(CloseStdStreams, EveryRowOfTheFailureTable) {
 // The test catalogue translates the two texts into formats with
 // conversions; they must come out as they read.
 TEST(CloseStdStreams, TranslatedWriteErrorIsPrintedAsItReads) {
-  const ForkedResult r = run_forked([] {
+  const ChildResult r = run_forked([] {
     start_like_main();
     if (!use_test_catalogue())
       note("no German locale");
@@ -325,7 +325,7 @@ TEST(CloseStdStreams, TranslatedWriteErrorIsPrintedAsItReads) {
 }
 
 TEST(DieOutOfMemory, LineAndStatusThroughTheNormalExit) {
-  const ForkedResult r = run_forked([] {
+  const ChildResult r = run_forked([] {
     start_like_main();
     fputs("abc", stdout);
     die_out_of_memory();
@@ -338,7 +338,7 @@ TEST(DieOutOfMemory, LineAndStatusThroughTheNormalExit) {
 }
 
 TEST(DieOutOfMemory, UsesTheCurrentFailureExitCode) {
-  const ForkedResult r = run_forked([] {
+  const ChildResult r = run_forked([] {
     start_like_main();
     failure_exit_code = 9;
     die_out_of_memory();
@@ -348,7 +348,7 @@ TEST(DieOutOfMemory, UsesTheCurrentFailureExitCode) {
 }
 
 TEST(DieOutOfMemory, AbortsWhenTheStatusWouldBeZero) {
-  const ForkedResult r = run_forked([] {
+  const ChildResult r = run_forked([] {
     start_like_main();
     failure_exit_code = 0;
     die_out_of_memory();
@@ -360,7 +360,7 @@ TEST(DieOutOfMemory, AbortsWhenTheStatusWouldBeZero) {
 }
 
 TEST(DieOutOfMemory, TranslatedTextIsPrintedAsItReads) {
-  const ForkedResult r = run_forked([] {
+  const ChildResult r = run_forked([] {
     start_like_main();
     if (!use_test_catalogue())
       note("no German locale");

@@ -1,0 +1,90 @@
+// What the command's child process does just before it executes the
+// command (ChildSpec::before_exec): resource limits, another identity.
+// Whatever cannot be set up, or does not hold, ends the child with
+// setup_failed_status instead; a user-mode emulator, for one, keeps the
+// stack limit to itself.
+#pragma once
+
+#include "cond_rows.h"
+
+#include <grp.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+constexpr int setup_failed_status = 125;
+
+inline void limit_stack(rlim_t bytes) {
+  struct rlimit limit;
+  getrlimit(RLIMIT_STACK, &limit);
+  limit.rlim_cur = bytes;
+  if (setrlimit(RLIMIT_STACK, &limit) != 0 ||
+      getrlimit(RLIMIT_STACK, &limit) != 0 || limit.rlim_cur != bytes)
+    _exit(setup_failed_status);
+}
+
+inline void limit_address_space(rlim_t bytes) {
+  const struct rlimit limit = {bytes, bytes};
+  if (setrlimit(RLIMIT_AS, &limit) != 0)
+    _exit(setup_failed_status);
+}
+
+// The unprivileged identity: its user and group, and a supplementary group
+// that owns some of the file fixtures.
+constexpr uid_t nobody_uid = 65534;
+constexpr gid_t nobody_gid = 65534;
+constexpr gid_t supplementary_gid = 4242;
+
+inline void become_nobody() {
+  const gid_t groups[] = {supplementary_gid};
+  if (setgroups(1, groups) != 0 || setgid(nobody_gid) != 0 ||
+      setuid(nobody_uid) != 0)
+    _exit(setup_failed_status);
+}
+
+// The unprivileged user, allowed no new process or thread: the limit
+// binds every user but root.
+inline void become_nobody_without_threads() {
+  become_nobody();
+  const struct rlimit none = {0, 0};
+  if (setrlimit(RLIMIT_NPROC, &none) != 0)
+    _exit(setup_failed_status);
+}
+
+// Who runs the command: the suite's own user, root, or the unprivileged
+// user (which needs root to switch to).
+enum Who { ANYONE, AS_ROOT, AS_NOBODY };
+
+// Why the rows of who cannot run here, or "" when they can.
+inline std::string who_unavailable(Who who) {
+  if (who == ANYONE)
+    return "";
+  if (geteuid() != 0)
+    return "needs root";
+  if (who == AS_ROOT)
+    return "";
+  static const std::string reason = [] {
+    ChildSpec spec = cond_in_locale({"x"}, "C");
+    spec.before_exec = become_nobody;
+    const ChildResult r = run_child(spec);
+    if (r.exited && r.status == setup_failed_status)
+      return std::string("cannot switch to the unprivileged user");
+    if (r.exited && r.status == 127)
+      return std::string("the unprivileged user cannot start the command");
+    return std::string();
+  }();
+  return reason;
+}
+
+// Whether the program is built with AddressSanitizer, which reserves its
+// shadow memory at start-up, far beyond any address-space limit that would
+// let an allocation of the program fail.
+inline bool sanitized(const std::string &program) {
+  std::ifstream file(program, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(file)),
+                          std::istreambuf_iterator<char>());
+  return bytes.find("__asan_init") != std::string::npos;
+}
