@@ -6,8 +6,8 @@ set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR arm)
 
 set(VARDUNE_ARMHF_TRIPLET arm-linux-gnueabihf)
-# The target's libraries and headers; the compilers find them by themselves,
-# the emulator needs to be told (for the dynamic loader and libc).
+# The compilers link with the cross packages' libraries and headers below
+# this directory.
 set(VARDUNE_ARMHF_SYSROOT /usr/${VARDUNE_ARMHF_TRIPLET})
 
 set(CMAKE_C_COMPILER ${VARDUNE_ARMHF_TRIPLET}-gcc)
@@ -19,13 +19,18 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# An absolute path: the test programs start it with execve, which does not
-# search PATH.
+# The programs run with the target's own C library package (libc6:armhf),
+# installed beside the machine's own: its loader, /lib/ld-linux-armhf.so.3,
+# finds the library, and the library its character-set converters, where a
+# system of the target has them, so the emulator needs no directory of its
+# own. An absolute path: the test programs start it with execve, which
+# does not search PATH.
 find_program(VARDUNE_QEMU_ARM qemu-arm REQUIRED NO_CMAKE_FIND_ROOT_PATH)
-set(CMAKE_CROSSCOMPILING_EMULATOR
-    ${VARDUNE_QEMU_ARM} -L ${VARDUNE_ARMHF_SYSROOT})
+if(NOT EXISTS /lib/ld-linux-armhf.so.3)
+  message(FATAL_ERROR
+    "The armhf C library (libc6:armhf) is missing; `make deps` installs it")
+endif()
+set(CMAKE_CROSSCOMPILING_EMULATOR ${VARDUNE_QEMU_ARM})
 # The emulator's option that sets the argument vector's entry 0 of the
 # program it runs (by default it passes the program's path).
 set(VARDUNE_EMULATOR_ARGV0_OPTION -0)
-# Its option that sets a variable in the environment of the program it runs.
-set(VARDUNE_EMULATOR_ENV_OPTION -E)
