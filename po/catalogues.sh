@@ -12,19 +12,48 @@ set -eu
 
 domains="vardune oxbase"
 
+# The project's version, from its one place.
+version() {
+  sed -n 's/^project(vardune VERSION \([0-9.]*\).*/\1/p' "$srcdir/CMakeLists.txt"
+}
+
+# The years of the copyright, as the licence gives them.
+copyright_years() {
+  sed -n 's/^Copyright (c) \([0-9, -]*[0-9]\) .*/\1/p' "$srcdir/LICENSE"
+}
+
 # extract DOMAIN OUTPUT: the template of DOMAIN as the code has it now.
-# Locations name only the file, so that moving a line changes nothing.
+# Locations name only the file, so that moving a line changes nothing. The
+# header names the package, its version and where to report a message; the
+# templates are UTF-8 whether or not the code has a byte outside ASCII.
 extract() {
   case $1 in
-  vardune) dir=src keywords="--keyword=_" ;;
-  oxbase) dir=lib keywords="--keyword=message_text:2 --keyword=pick_quote_mark:1" ;;
+  vardune)
+    dir=src keywords="--keyword=_"
+    title="Messages of cond, the evaluator of vardune (domain vardune)."
+    ;;
+  oxbase)
+    dir=lib keywords="--keyword=message_text:2 --keyword=pick_quote_mark:1"
+    title="Texts and quotation marks of the shared modules of vardune (domain oxbase)."
+    ;;
   esac
   # shellcheck disable=SC2046
   (cd "$srcdir" && xgettext --language=C++ --from-code=UTF-8 \
     --add-comments=TRANSLATORS: --add-location=file \
-    --package-name=vardune --default-domain="$1" $keywords \
-    --output=- $(find "$dir" -name '*.cpp' -o -name '*.h' | LC_ALL=C sort)) \
-    >"$2"
+    --package-name=vardune --package-version="$(version)" \
+    --msgid-bugs-address=maintainers@vardune.example \
+    --copyright-holder="the vardune developers" \
+    --default-domain="$1" $keywords \
+    --output=- $(find "$dir" -name '*.cpp' -o -name '*.h' | LC_ALL=C sort)) |
+    sed -e "1s/^# SOME DESCRIPTIVE TITLE\.\$/# $title/" \
+      -e "2s/^# Copyright (C) YEAR /# Copyright (C) $(copyright_years) /" \
+      -e '/^# FIRST AUTHOR <EMAIL@ADDRESS>, YEAR\.$/d' \
+      -e '/^"Content-Type:/s/charset=CHARSET/charset=UTF-8/' >"$2"
+}
+
+# names_version TEMPLATE: the header names this version.
+names_version() {
+  grep -Fqx "\"Project-Id-Version: vardune $(version)\\n\"" "$1"
 }
 
 # The entries without the header, whose dates change on every run.
@@ -46,7 +75,8 @@ update-templates)
     template=$srcdir/po/$domain.pot
     extract "$domain" "$template.new"
     entries "$template.new" >"$template.new.entries"
-    if [ -f "$template" ] && entries "$template" | cmp -s - "$template.new.entries"; then
+    if [ -f "$template" ] && names_version "$template" &&
+      entries "$template" | cmp -s - "$template.new.entries"; then
       rm -f "$template.new"
     else
       mv "$template.new" "$template"
@@ -88,6 +118,11 @@ check-templates)
       fi
       status=1
     fi
+    # The header names this version.
+    names_version "$template" || {
+      echo "po/$domain.pot does not name vardune $(version)."
+      status=1
+    }
     # Same messages, but comments, flags or files have changed.
     entries "$fresh" >"$workdir/$domain.fresh.entries"
     entries "$template" >"$workdir/$domain.template.entries"
