@@ -1,34 +1,110 @@
-# Front end to CMake. `make` builds build/cond; `make check` installs what
-# the tests need, builds, and runs every suite.
+# Front end to CMake. Every build directory is a preset of
+# CMakePresets.json, which holds each configuration once; the targets here
+# only configure, build and test those presets. `make` builds build/cond
+# and its catalogues; `make check` installs what the tests need, builds,
+# and runs every suite in the order of CHECKS below.
 
-BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
+# Extra configure arguments for every preset, e.g. -DVARDUNE_WERROR=OFF.
 CMAKE_ARGS ?=
 
-# Each mk/*.mk adds its targets and may append to CHECKS the suites that
-# `make check` runs after the native one.
-CHECKS := check-native
+# The GNU installation directories. Each is handed to CMake on every
+# configuration of build/, so that none stays behind in its cache from an
+# earlier one. The catalogue directory is compiled into cond.
+PREFIX ?= /usr/local
+prefix ?= $(PREFIX)
+exec_prefix ?= $(prefix)
+bindir ?= $(exec_prefix)/bin
+datarootdir ?= $(prefix)/share
+mandir ?= $(datarootdir)/man
+localedir ?= $(datarootdir)/locale
+DESTDIR ?=
+INSTALL_DIRS = -DCMAKE_INSTALL_PREFIX='$(prefix)' \
+  -DCMAKE_INSTALL_BINDIR='$(bindir)' -DCMAKE_INSTALL_MANDIR='$(mandir)' \
+  -DCMAKE_INSTALL_LOCALEDIR='$(localedir)'
 
-.PHONY: all build configure check check-native deps clean
+# The suites of `make check`, one after another, so that a failure is easy
+# to read: the native build's ctest suites, the manual page's lint, the
+# installation, the armhf build under the emulator, the sanitizers, the
+# Debian packages and their reproducibility, and the fuzzing harnesses.
+CHECKS := check-native check-manual check-install check-armhf check-asan \
+  check-deb check-reproducible check-fuzz
+
+# configure_and_build(<preset>, <configure arguments>)
+define configure_and_build
+	cmake --preset $(1) $(2) $(CMAKE_ARGS)
+	cmake --build --preset $(1) -j $(JOBS)
+endef
+
+.PHONY: all build build-tests check check-native deps deps-check install \
+  uninstall check-install check-manual armhf check-armhf asan check-asan \
+  clean
 all: build
 
-configure:
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release $(CMAKE_ARGS)
+# The preset that `make`, `make install` and `make uninstall` use.
+BUILD_PRESET ?= default
 
-build: configure
-	cmake --build $(BUILD_DIR) -j $(JOBS)
+# cond and its catalogues only: a C++ compiler, CMake and gettext.
+build:
+	$(call configure_and_build,$(BUILD_PRESET),$(INSTALL_DIRS))
 
+# The same build/ with the test programs (BUILD_TESTING).
+build-tests:
+	$(call configure_and_build,check,$(INSTALL_DIRS))
+
+check-native: build-tests
+	ctest --preset check -j $(JOBS)
+
+check: deps-check
+	@set -e; for target in $(CHECKS); do \
+	  echo "== make $$target"; $(MAKE) --no-print-directory $$target; done
+
+# The installation: cond, its manual page and its catalogues. DESTDIR goes
+# in front of every path; cond reads its catalogues without it.
+install: build
+	DESTDIR='$(DESTDIR)' cmake --build --preset $(BUILD_PRESET) --target install
+
+# Removes the files that the last `make install` wrote, as CMake listed
+# them in the build tree's install_manifest.txt, DESTDIR included.
+uninstall:
+	cmake --build --preset $(BUILD_PRESET) --target uninstall
+
+# `make install` and `make uninstall` into prefixes inside build-install/
+# (the preset "install-check"), each installed cond run in German.
+check-install:
+	scripts/check-install
+
+# The manual page formats without a warning and lists every message.
+check-manual:
+	scripts/check-manual doc/cond.1 po/vardune.pot po/oxbase.pot
+
+# The 32-bit ARM hard-float build, cross-compiled into build-armhf/ and
+# tested under the user-mode emulator that cmake/armhf.cmake names.
+armhf:
+	$(call configure_and_build,armhf,)
+
+check-armhf: armhf
+	ctest --preset armhf -j $(JOBS)
+
+# cond and every test with AddressSanitizer and UndefinedBehaviorSanitizer
+# in build-asan/. The programs carry their own report options
+# (tests/sanitize/report_options.c): any report ends its process with
+# status 86 or 87, which no test accepts, also in the child processes that
+# the suites start with an environment of their own.
+asan:
+	$(call configure_and_build,asan,)
+
+check-asan: asan
+	ctest --preset asan -j $(JOBS)
+
+# The Debian packages that the targets need, from the lists in
+# scripts/packages/; only root installs, and only what is missing.
 deps:
 	@scripts/install-deps
+deps-check:
+	@scripts/install-deps build test manual armhf fuzz packaging
 
-check-native: build
-	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
-
-include $(wildcard mk/*.mk)
-
-# The suites run one after another, so that a failure is easy to read.
-check: deps
-	@set -e; for target in $(CHECKS); do $(MAKE) --no-print-directory $$target; done
+include mk/coverage.mk mk/deb.mk mk/fuzz.mk mk/po.mk mk/bench.mk
 
 clean:
-	rm -rf $(BUILD_DIR) build-*
+	rm -rf build build-*

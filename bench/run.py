@@ -174,7 +174,7 @@ def build_baseline(build_dir, revision, jobs):
             f.write(revision)
     subprocess.run(["cmake", "-S", source, "-B", tree,
                     "-DCMAKE_BUILD_TYPE=Release", "-DVARDUNE_TESTS=OFF",
-                    "-DBUILD_TESTING=OFF",
+                    "-DBUILD_TESTING=OFF", "-DCMAKE_INSTALL_PREFIX=/usr",
                     "-DVARDUNE_LOCALEDIR=/usr/share/locale"],
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                    check=True)
@@ -318,7 +318,8 @@ def build_tree(build_dir, compile_options, jobs):
     tree = os.path.join(build_dir, "bench-trees",
                         re.sub(r"[^A-Za-z0-9]+", "_", compile_options))
     subprocess.run(["cmake", "-S", SOURCE, "-B", tree,
-                    "-DCMAKE_BUILD_TYPE=Release", "-DVARDUNE_TESTS=OFF",
+                    "-DCMAKE_BUILD_TYPE=Release", "-DBUILD_TESTING=OFF",
+                    "-DCMAKE_INSTALL_PREFIX=/usr",
                     "-DCMAKE_C_FLAGS=" + compile_options,
                     "-DCMAKE_CXX_FLAGS=" + compile_options],
                    stdout=subprocess.DEVNULL, check=True)

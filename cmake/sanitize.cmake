@@ -15,13 +15,11 @@ if(VARDUNE_SANITIZE)
   # well as the C++ one does.
   add_link_options(-fsanitize=address,undefined)
 
-  # The runtimes' defaults, compiled into each program that links the
-  # shared modules, and so into cond and every test.
+  # The runtimes' defaults; lib/ links them into each program that links
+  # the shared modules, and so into cond and every test.
   add_library(vardune_sanitizer_options INTERFACE)
   target_sources(vardune_sanitizer_options INTERFACE
     ${PROJECT_SOURCE_DIR}/tests/sanitize/report_options.c)
-  cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL
-    target_link_libraries vardune_lib PUBLIC vardune_sanitizer_options)
 endif()
 
 # VARDUNE_FUZZ builds the libFuzzer harnesses of tests/fuzz (`make fuzz`),

@@ -5,19 +5,19 @@
 # stops the run, leaves its input in build-fuzz/artifacts/ and fails the
 # target; each one becomes a regression test and a seed.
 
-FUZZ_DIR ?= build-fuzz
+# The build directory of the preset "fuzz".
+FUZZ_DIR := build-fuzz
 FUZZ_SECONDS ?= 300
 FUZZ_CHECK_SECONDS ?= 20
 FUZZ_HARNESSES := quote_buffer integers command
 
 .PHONY: fuzz-build fuzz check-fuzz
-CHECKS += check-fuzz
 
+# The harnesses only: cond links with the C driver, which leaves out the
+# C++ part of clang's undefined-behaviour runtime.
 fuzz-build:
-	cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-	  -DVARDUNE_FUZZ=ON -DVARDUNE_TESTS=OFF -DVARDUNE_WERROR=OFF $(CMAKE_ARGS)
-	cmake --build $(FUZZ_DIR) -j $(JOBS) \
+	cmake --preset fuzz $(CMAKE_ARGS)
+	cmake --build --preset fuzz -j $(JOBS) \
 	  $(addprefix --target fuzz_,$(FUZZ_HARNESSES))
 
 # fuzz_run(<seconds>, <extra options>): each harness in turn, new inputs
