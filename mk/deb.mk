@@ -1,27 +1,22 @@
-# `make deb`: the Debian packages of cond, built by CPack from the install
-# rules, for amd64 from a release build of its own and for armhf from the
-# cross build. `make check-deb` inspects them and runs the amd64 one.
+# The Debian packages of cond, for this machine's architecture and for
+# armhf, each built by dpkg-buildpackage from debian/ in a copy of the
+# source tree (scripts/build-deb): build-deb/ARCH/vardune_*.deb.
 
-DEB_DIR ?= build-deb
-DEB_AMD64_BUILD_DIR ?= $(DEB_DIR)/amd64
-ARMHF_BUILD_DIR ?= build-armhf
+DEB_DIR := build-deb
+DEB_ARCHS := $(shell dpkg --print-architecture) armhf
 
-.PHONY: deb deb-amd64 deb-armhf check-deb
+.PHONY: deb check-deb check-reproducible
 
-deb: deb-amd64 deb-armhf
+deb:
+	@set -e; for arch in $(DEB_ARCHS); do \
+	  scripts/build-deb $(DEB_DIR)/$$arch $$arch $(JOBS); done
 
-# Fixed settings, whatever the developer's CMAKE_ARGS: a package installs
-# under /usr and reads its catalogues from /usr/share/locale.
-deb-amd64:
-	cmake -S . -B $(DEB_AMD64_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release \
-	  -DVARDUNE_TESTS=OFF -DVARDUNE_LOCALEDIR=/usr/share/locale
-	cmake --build $(DEB_AMD64_BUILD_DIR) -j $(JOBS)
-	cpack --config $(DEB_AMD64_BUILD_DIR)/CPackConfig.cmake -B $(CURDIR)/$(DEB_DIR)
-
-deb-armhf: armhf
-	cpack --config $(ARMHF_BUILD_DIR)/CPackConfig.cmake -B $(CURDIR)/$(DEB_DIR)
-
+# lintian, the checks no tool makes, installation into a scratch root, and
+# the package's own test (debian/tests) through autopkgtest.
 check-deb: deb
-	scripts/check-deb $(DEB_DIR) amd64 armhf
+	scripts/check-deb $(DEB_DIR) $(DEB_ARCHS)
 
-CHECKS += check-deb
+# A second build of each package elsewhere and later is bit for bit the
+# same.
+check-reproducible: deb
+	scripts/check-reproducible $(DEB_DIR) $(JOBS) $(DEB_ARCHS)
