@@ -8,9 +8,11 @@
 # line for each file, and index.html with each file's lines and branches.
 
 COVERAGE_DIR := build-coverage/coverage
-# One pass over the counts, then each report from its result.
+# One pass over the counts, then each report from its result; CMake's
+# own compiler probes are no part of the project.
 GCOVR_SCAN := --root . --object-directory build-coverage \
-  --filter 'src/' --filter 'lib/' --exclude-directories 'build-coverage/CMakeFiles$$' \
+  --filter 'src/' --filter 'lib/' \
+  --exclude-directories 'build-coverage/CMakeFiles$$' \
   --exclude-unreachable-branches --exclude-throw-branches
 
 .PHONY: coverage
