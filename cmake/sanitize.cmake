@@ -5,11 +5,6 @@ option(VARDUNE_SANITIZE
        "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 
 if(VARDUNE_SANITIZE)
-  # Frame pointers stay optimised away: with them a level of nesting takes
-  # two words more, and the deepest nesting the kernel allows would pass
-  # the 64 MiB of stack above which AddressSanitizer declines to clean up
-  # before a function that does not return, and says so on standard error.
-  # Fatal reports unwind through the unwinding tables all the same.
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
   # cond links with the C driver, which knows the sanitizer runtimes as
   # well as the C++ one does.

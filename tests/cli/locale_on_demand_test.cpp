@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -47,7 +48,12 @@ const LocaleRow locale_rows[] = {
     {"no_words", {}, 1, false},
     // Collation, the locale's white space, and every diagnostic.
     {"collation", {"a", "<", "b"}, 0, true},
-    {"locale_blank_before_integer", {"\xa0" "7", "-eq", "7"}, 0, true},
+    {"locale_blank_before_integer",
+     {"\xa0"
+      "7",
+      "-eq", "7"},
+     0,
+     true},
     {"invalid_integer", {"1", "-eq", "x"}, 2, true},
     {"missing_argument", {"a", "b"}, 2, true},
     {"extra_argument", {"a", "b", "c", "d"}, 2, true},
@@ -88,7 +94,8 @@ public:
       if (n <= 0)
         break;
       for (ssize_t at = 0; at < n;) {
-        const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+        const auto *event =
+            reinterpret_cast<const inotify_event *>(buffer + at);
         count += (event->mask & IN_OPEN) != 0;
         at += sizeof(inotify_event) + event->len;
       }
@@ -122,17 +129,17 @@ TEST_P(LocaleOnDemand, LocaleFilesOpenedOnlyWhenNeeded) {
     EXPECT_EQ(files.opens(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Runs, LocaleOnDemand, testing::ValuesIn(locale_rows),
-    [](const testing::TestParamInfo<LocaleRow> &info) {
-      return std::string(info.param.name);
-    });
+INSTANTIATE_TEST_SUITE_P(Runs, LocaleOnDemand, testing::ValuesIn(locale_rows),
+                         [](const testing::TestParamInfo<LocaleRow> &info) {
+                           return std::string(info.param.name);
+                         });
 
 // A locale can only add white space: an operand that is an integer in the
 // "C" locale is one in every locale, and one that is not may be one in a
 // locale whose white space has more members.
 TEST(LocaleBlanks, LocaleWhiteSpaceIsAskedForBeforeRejecting) {
-  const std::string nbsp_seven = "\xa0" "7";
+  const std::string nbsp_seven = "\xa0"
+                                 "7";
   const struct {
     std::vector<std::string> words;
     const char *locale;
@@ -141,20 +148,99 @@ TEST(LocaleBlanks, LocaleWhiteSpaceIsAskedForBeforeRejecting) {
   } cases[] = {
       {{nbsp_seven, "-eq", "7"}, nbsp_locale, 0, ""},
       {{"7", "-eq", "7\xa0"}, nbsp_locale, 0, ""},
-      {{"-t", "\xa0" "9"}, nbsp_locale, 1, ""},
+      {{"-t", "\xa0"
+              "9"},
+       nbsp_locale,
+       1,
+       ""},
       {{nbsp_seven, "-eq", "7"}, "C", 2, "invalid integer '\\2407'\n"},
       {{"\xa0", "-eq", "7"}, nbsp_locale, 2, "invalid integer '\xa0'\n"},
       {{" 7 ", "-eq", "7"}, "C", 0, ""},
   };
   for (const auto &c : cases) {
-    SCOPED_TRACE(std::string("LC_ALL=") + c.locale + " " +
-                 show_words(c.words));
+    SCOPED_TRACE(std::string("LC_ALL=") + c.locale + " " + show_words(c.words));
     const ChildSpec spec = cond_in_locale(c.words, c.locale);
-    expect_outcome(run_child(spec), c.status,
-                   c.err_tail.empty() ? ""
-                                      : default_prefix(spec) + ": " +
-                                            c.err_tail);
+    expect_outcome(
+        run_child(spec), c.status,
+        c.err_tail.empty() ? "" : default_prefix(spec) + ": " + c.err_tail);
   }
 }
+
+// Every result as it is when the locale and the domains are set up first
+// thing: the status and the exact bytes of both streams, in locales of
+// every kind, for runs that need the locale and runs that do not.
+struct Environment {
+  const char *name;
+  std::map<std::string, std::string> variables;
+};
+
+const Environment environments[] = {
+    {"C", {{"LC_ALL", "C"}}},
+    {"C_UTF_8", {{"LC_ALL", "C.UTF-8"}}},
+    {"en_US_UTF_8", {{"LC_ALL", "en_US.UTF-8"}}},
+    {"en_US_Latin1", {{"LC_ALL", "en_US.ISO-8859-1"}}},
+    {"nbsp_Latin1", {{"LC_ALL", "nbsp.ISO-8859-1"}}},
+    {"German", {{"LC_ALL", "de_DE.UTF-8"}}},
+    {"French_in_Latin1", {{"LC_ALL", "en_US.ISO-8859-1"}, {"LANGUAGE", "fr"}}},
+    {"messages_only", {{"LC_MESSAGES", "de_DE.UTF-8"}, {"LC_CTYPE", "C"}}},
+};
+
+const std::vector<std::vector<std::string>> differential_words = {
+    {"-n", "abc"},
+    {"a", "=", "b"},
+    {"1", "-lt", "2"},
+    {"a", "<", "B"},
+    {"\xc3\xa9", ">", "f"},
+    {"\xe9", "<", "f"},
+    {"\xa0"
+     "7",
+     "-eq", "7"},
+    {"\xc2\xa0"
+     "7",
+     "-eq", "7"},
+    {"-t", "\xa0"
+           "9"},
+    {"a", "b", "c", "d"},
+    {"x", "-a"},
+    {"a", "b", "c"},
+    {"-q", "x"},
+    {"1", "-eq", "it's \xe2\x80\x99\xc2\x85\x01"},
+    {"1", "-eq", "\xe9t\xe9"},
+    {"x", "-a", "(", "a"},
+    {"(", "a", "b", "c", "d", "e"},
+    {"a", "-ef", "-l", "b"},
+    {"a", "-nt", "-l", "b"},
+};
+
+void PrintTo(const Environment &environment, std::ostream *os) {
+  *os << environment.name;
+}
+
+class SameAsLocaleFirst : public testing::TestWithParam<Environment> {};
+
+TEST_P(SameAsLocaleFirst, Results) {
+  for (const auto &words : differential_words) {
+    SCOPED_TRACE(show_words(words));
+    ChildSpec lazy = cond_in_locale(words, "C");
+    lazy.environment.erase("LC_ALL");
+    for (const auto &[name, value] : GetParam().variables)
+      lazy.environment[name] = value;
+    lazy.program = VARDUNE_TRANSLATED_COND;
+    ChildSpec eager = lazy;
+    eager.program = VARDUNE_EAGER_LOCALE_COND;
+    const ChildResult expected = run_child(eager);
+    const ChildResult r = run_child(lazy);
+    ASSERT_TRUE(expected.exited && r.exited);
+    EXPECT_EQ(r.status, expected.status);
+    EXPECT_EQ(r.err, expected.err);
+    EXPECT_EQ(r.out, expected.out);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, SameAsLocaleFirst,
+                         testing::ValuesIn(environments),
+                         [](const testing::TestParamInfo<Environment> &info) {
+                           return std::string(info.param.name);
+                         });
 
 } // namespace
