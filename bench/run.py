@@ -157,7 +157,8 @@ def generate_locale(build_dir):
 
 
 def build_baseline(build_dir, revision, jobs):
-    """cond as revision builds it, configured as the measured one is."""
+    """cond as revision builds it, configured as the measured one is, at
+    <build_dir>/baseline/cond."""
     source = os.path.join(build_dir, "baseline-source")
     tree = os.path.join(build_dir, "baseline")
     stamp = os.path.join(source, ".revision")
@@ -621,9 +622,16 @@ def main():
     print("bench: the baseline revision %s" % args.baseline, file=sys.stderr)
     baseline = build_baseline(build_dir, args.baseline, args.jobs)
     locale_dir = generate_locale(build_dir)
+    # The two are run from paths of one length: the stack, where the kernel
+    # puts the path, would otherwise be laid out differently, and the C
+    # library's string functions take more or fewer instructions for the
+    # same work.
+    measured = os.path.join(build_dir, "measured", "cond")
+    os.makedirs(os.path.dirname(measured), exist_ok=True)
+    shutil.copy2(cond, measured)
     print("bench: start-up against the empty program", file=sys.stderr)
-    start_table, start_ok = start_up(cond, empty, floor, baseline, callgrind,
-                                     args.runs, locale_dir)
+    start_table, start_ok = start_up(measured, empty, floor, baseline,
+                                     callgrind, args.runs, locale_dir)
     print("bench: wall clock", file=sys.stderr)
     empty_wall, cond_wall = interleaved_wall([empty], [cond, "-n", "abc"],
                                              wall_rounds, 10)
