@@ -35,19 +35,41 @@ static const rlim_t largest_main_stack_bytes = 8 * 1024 * 1024;
 
 StackRoom stack_room = {UINTPTR_MAX, 0};
 
+static rlim_t smaller(rlim_t a, rlim_t b) {
+  return a < b ? a : b;
+}
+
+// Under a limit of the address space the main stack may find no room to
+// grow, and a plain access there faults. A system call that writes there
+// makes the kernel grow the stack at once, or report that it cannot. Only
+// addresses far below the caller's frame, where nothing lives even while
+// the call runs, are written; a floor nearer than that is above the frame
+// anyway.
+static bool main_stack_grows_to(uintptr_t address) {
+  if (address + stack_reserve >=
+      reinterpret_cast<uintptr_t>(__builtin_frame_address(0)))
+    return true;
+  struct rlimit *scratch = reinterpret_cast<struct rlimit *>(
+      address & ~uintptr_t{alignof(struct rlimit) - 1});
+  return getrlimit(RLIMIT_STACK, scratch) == 0;
+}
+
 // The kernel copies the program's file name to the top of the main stack,
 // and the stack may grow down from there by its limit. UINTPTR_MAX when
 // that is unknown.
 static uintptr_t main_stack_floor() {
   const uintptr_t file_name = getauxval(AT_EXECFN);
-  struct rlimit limit;
-  if (file_name == 0 || getrlimit(RLIMIT_STACK, &limit) != 0)
+  struct rlimit limit, address_space;
+  if (file_name == 0 || getrlimit(RLIMIT_STACK, &limit) != 0 ||
+      getrlimit(RLIMIT_AS, &address_space) != 0)
     return UINTPTR_MAX;
   const uintptr_t top =
       file_name + strlen(reinterpret_cast<const char *>(file_name)) + 1;
-  const rlim_t span = limit.rlim_cur < largest_main_stack_bytes
-                          ? limit.rlim_cur
-                          : largest_main_stack_bytes;
+  rlim_t span = smaller(limit.rlim_cur, largest_main_stack_bytes);
+  // Grown now as far as it can be, the stack never needs to grow later.
+  if (address_space.rlim_cur != RLIM_INFINITY)
+    while (span > 2 * stack_reserve && !main_stack_grows_to(top - span))
+      span /= 2;
   if (span <= stack_reserve)
     return top;
   return top - span + stack_reserve;
