@@ -10,11 +10,12 @@
 #include <stdlib.h>
 #include <string.h>
 
+/* As cond's handler does: what is pending, then the close, for each. */
 static void close_streams(void) {
-  if (__fpending(stdout) == 0)
-    fclose(stdout);
-  if (__fpending(stderr) == 0)
-    fclose(stderr);
+  (void)__fpending(stdout);
+  fclose(stdout);
+  (void)__fpending(stderr);
+  fclose(stderr);
 }
 
 int main(int argc, char **argv) {

@@ -15,7 +15,6 @@ prints the tables.
 import argparse
 import datetime
 import errno
-import json
 import os
 import platform
 import re

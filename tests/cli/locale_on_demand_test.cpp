@@ -20,7 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Its white space includes the no-break space, the byte A0.
+// Its white space includes the no-break space, the byte A0 ("\240" in the
+// words below).
 const char nbsp_locale[] = "nbsp.ISO-8859-1";
 
 struct LocaleRow {
@@ -48,12 +49,7 @@ const LocaleRow locale_rows[] = {
     {"no_words", {}, 1, false},
     // Collation, the locale's white space, and every diagnostic.
     {"collation", {"a", "<", "b"}, 0, true},
-    {"locale_blank_before_integer",
-     {"\xa0"
-      "7",
-      "-eq", "7"},
-     0,
-     true},
+    {"locale_blank_before_integer", {"\2407", "-eq", "7"}, 0, true},
     {"invalid_integer", {"1", "-eq", "x"}, 2, true},
     {"missing_argument", {"a", "b"}, 2, true},
     {"extra_argument", {"a", "b", "c", "d"}, 2, true},
@@ -138,23 +134,17 @@ INSTANTIATE_TEST_SUITE_P(Runs, LocaleOnDemand, testing::ValuesIn(locale_rows),
 // "C" locale is one in every locale, and one that is not may be one in a
 // locale whose white space has more members.
 TEST(LocaleBlanks, LocaleWhiteSpaceIsAskedForBeforeRejecting) {
-  const std::string nbsp_seven = "\xa0"
-                                 "7";
   const struct {
     std::vector<std::string> words;
     const char *locale;
     int status;
     std::string err_tail; // after the prefix and ": "
   } cases[] = {
-      {{nbsp_seven, "-eq", "7"}, nbsp_locale, 0, ""},
-      {{"7", "-eq", "7\xa0"}, nbsp_locale, 0, ""},
-      {{"-t", "\xa0"
-              "9"},
-       nbsp_locale,
-       1,
-       ""},
-      {{nbsp_seven, "-eq", "7"}, "C", 2, "invalid integer '\\2407'\n"},
-      {{"\xa0", "-eq", "7"}, nbsp_locale, 2, "invalid integer '\xa0'\n"},
+      {{"\2407", "-eq", "7"}, nbsp_locale, 0, ""},
+      {{"7", "-eq", "7\240"}, nbsp_locale, 0, ""},
+      {{"-t", "\2409"}, nbsp_locale, 1, ""},
+      {{"\2407", "-eq", "7"}, "C", 2, "invalid integer '\\2407'\n"},
+      {{"\240", "-eq", "7"}, nbsp_locale, 2, "invalid integer '\240'\n"},
       {{" 7 ", "-eq", "7"}, "C", 0, ""},
   };
   for (const auto &c : cases) {
@@ -192,14 +182,9 @@ const std::vector<std::vector<std::string>> differential_words = {
     {"a", "<", "B"},
     {"\xc3\xa9", ">", "f"},
     {"\xe9", "<", "f"},
-    {"\xa0"
-     "7",
-     "-eq", "7"},
-    {"\xc2\xa0"
-     "7",
-     "-eq", "7"},
-    {"-t", "\xa0"
-           "9"},
+    {"\2407", "-eq", "7"},
+    {"\302\2407", "-eq", "7"},
+    {"-t", "\2409"},
     {"a", "b", "c", "d"},
     {"x", "-a"},
     {"a", "b", "c"},
