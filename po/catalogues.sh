@@ -29,7 +29,7 @@ copyright_years() {
 extract() {
   case $1 in
   vardune)
-    dir=src keywords="--keyword=_"
+    dir=src keywords="--keyword=_ --keyword=message_text:2"
     title="Messages of cond, the evaluator of vardune (domain vardune)."
     ;;
   oxbase)

@@ -5,6 +5,7 @@
 #include "locale_on_demand.h"
 #include "messages.h"
 #include "unary.h"
+#include "words.h"
 
 #include <stdint.h>
 #include <string.h>
@@ -101,7 +102,7 @@ int evaluate_binary(bool left_is_length, BinaryOpKind kind) {
   case FILE_SAME:
     if (any_length)
       // TRANSLATORS: -ef and -l are operator words; leave them as they are.
-      syntax_fail("%s", _("-ef does not accept -l"));
+      syntax_fail("%s", message_text(nullptr, "-ef does not accept -l"));
     return same_file(left, right);
   case FILE_NEWER:
   case FILE_OLDER: {

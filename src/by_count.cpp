@@ -1,87 +1,119 @@
+// The argument-count rules. Each rule reads its words where the count
+// alone decides what they are, and hands the rest to the general grammar
+// (grammar.cpp) as a reading, which the caller evaluates: so a group
+// nested in a group never nests a call.
+
 #include "binary.h"
 #include "cursor.h"
 #include "evaluate.h"
 #include "messages.h"
 #include "quote_slots.h"
 #include "unary.h"
+#include "words.h"
 
 #include <assert.h>
 
-static int evaluate_two() {
+static CountReading truth(int value) {
+  return value ? READ_TRUE : READ_FALSE;
+}
+
+static CountReading negated(CountReading reading) {
+  return static_cast<CountReading>(reading ^ 1);
+}
+
+// The general grammar from here; the checks of the rules that lead here
+// can never fail, since the word at arg_pos exists.
+static CountReading expression() {
+  require_word();
+  return READ_EXPRESSION;
+}
+
+// two := "!" w2         (true when w2 is empty)
+//      | "-" letter w2  (a unary operator)
+static CountReading read_two() {
   const char *w1 = arg_vector[arg_pos];
   if (word_is(w1, "!")) {
     const int value = arg_vector[arg_pos + 1][0] == '\0';
     arg_pos += 2;
-    return value;
+    return truth(value);
   }
   if (looks_like_unary(w1))
-    return evaluate_unary();
+    return truth(evaluate_unary());
   fail_missing_argument();
 }
 
-static int evaluate_three() {
+// three := w1 BINARY w3        (a binary operator in the middle wins)
+//        | "!" two
+//        | "(" w2 ")"          (true when w2 is non-empty)
+//        | w1 ("-a" | "-o") w3 (the general grammar)
+static CountReading read_three() {
   const char *w1 = arg_vector[arg_pos];
   const char *w2 = arg_vector[arg_pos + 1];
   const char *w3 = arg_vector[arg_pos + 2];
 
-  // A binary operator in the middle wins over every other reading.
   const BinaryOpKind kind = lookup_binary_operator(w2);
   if (kind != NO_BINARY_OP)
-    return evaluate_binary(false, kind);
+    return truth(evaluate_binary(false, kind));
   if (word_is(w1, "!")) {
     advance_cursor_checked();
-    return !evaluate_two();
+    return negated(read_two());
   }
   if (word_is(w1, "(") && word_is(w3, ")")) {
     const int value = w2[0] != '\0';
     arg_pos += 3;
-    return value;
+    return truth(value);
   }
-  if (word_is(w2, "-a") || word_is(w2, "-o")) {
-    require_word();
-    return evaluate_expression();
-  }
+  if (word_is(w2, "-a") || word_is(w2, "-o"))
+    return expression();
   // TRANSLATORS: %s is the middle one of three words, in quotation marks;
   // it stands where an operator such as = or -eq was due.
   syntax_fail(_("%s: binary operator expected"), quote_operand(w2));
 }
 
-static int evaluate_four() {
+// four := "!" three      (the whole of three negated, unlike the general
+//                         grammar, where "!" binds to the next term alone)
+//       | "(" two ")"
+//       | expression
+static CountReading read_four() {
   const char *w1 = arg_vector[arg_pos];
   const char *w4 = arg_vector[arg_pos + 3];
 
-  // "!" negates the whole three-word expression after it, unlike the
-  // general grammar, where it binds to the next term alone.
   if (word_is(w1, "!")) {
     advance_cursor_checked();
-    return !evaluate_three();
+    return negated(read_three());
   }
   if (word_is(w1, "(") && word_is(w4, ")")) {
     advance_cursor();
-    const int value = evaluate_two();
+    const CountReading reading = read_two();
     advance_cursor();
-    return value;
+    return reading;
   }
-  require_word();
-  return evaluate_expression();
+  return expression();
 }
 
-int evaluate_by_count(int nargs) {
+// one := w1 (true when w1 is non-empty)
+CountReading read_by_count(int nargs) {
   assert(0 < nargs);
   switch (nargs) {
   case 1: {
     const int value = arg_vector[arg_pos][0] != '\0';
     advance_cursor();
-    return value;
+    return truth(value);
   }
   case 2:
-    return evaluate_two();
+    return read_two();
   case 3:
-    return evaluate_three();
+    return read_three();
   case 4:
-    return evaluate_four();
+    return read_four();
   default:
-    require_word();
-    return evaluate_expression();
+    return expression();
   }
+}
+
+int evaluate_by_count(int nargs) {
+  const CountReading reading = read_by_count(nargs);
+  if (reading < READ_EXPRESSION)
+    return reading;
+  return evaluate_expression() ^ (reading == READ_NEGATED_EXPRESSION);
 }

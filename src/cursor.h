@@ -2,8 +2,6 @@
 // exits that every part of the evaluator shares.
 #pragma once
 
-#include <stddef.h>
-
 // The argument vector as received: entry 0 is the program name, entries 1
 // to arg_count - 1 the expression words, then a null pointer.
 extern char **arg_vector;
@@ -24,21 +22,3 @@ void require_word();
     __attribute__((format(printf, 1, 2)));
 // "missing argument after %s", naming the last word of the command line.
 [[noreturn]] void fail_missing_argument();
-
-// Whether word is exactly text; a longer word that begins with it is not.
-// Every word passes through here, so the comparison is written out byte
-// by byte, NUL included, for the compiler to unroll against the literal;
-// it stops at the first difference, so it never reads past word's NUL.
-template <size_t N>
-inline bool word_is(const char *word, const char (&text)[N]) {
-  for (size_t k = 0; k < N; ++k)
-    if (word[k] != text[k])
-      return false;
-  return true;
-}
-
-// A word of exactly two characters that begins with "-": a unary operator
-// if anything.
-inline bool looks_like_unary(const char *word) {
-  return word[0] == '-' && word[1] != '\0' && word[2] == '\0';
-}

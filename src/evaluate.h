@@ -1,12 +1,29 @@
 // The evaluator's entry points: the argument-count rules and the general
-// grammar. Each starts on the word at arg_pos, returns a truth value (0 or
-// 1) and leaves arg_pos on the first word it did not consume.
+// grammar. Each starts on the word at arg_pos and leaves arg_pos on the
+// first word it did not consume.
 #pragma once
 
-// The nargs words from arg_pos, read by the rules for one to four words or
-// else by the general grammar.
+// What the argument-count rules make of their words: a truth value (0 or
+// 1), or a general expression that starts at arg_pos, taken as it is or
+// negated. Negating any of the four readings is flipping its lowest bit.
+enum CountReading : int {
+  READ_FALSE = 0,
+  READ_TRUE = 1,
+  READ_EXPRESSION = 2,
+  READ_NEGATED_EXPRESSION = 3,
+};
+
+// The reading of the nargs words from arg_pos by the rules for one to four
+// words; five or more are always an expression. Evaluates what the rules
+// settle themselves, and stops where the general grammar is to go on.
+CountReading read_by_count(int nargs);
+
+// The truth value of the nargs words from arg_pos: read_by_count, and the
+// general grammar where it leaves off.
 int evaluate_by_count(int nargs);
 
 // A disjunction of conjunctions of terms, up to the first word after a term
-// that is neither "-a" nor "-o".
+// that is neither "-a" nor "-o"; returns its truth value. Groups, however
+// deeply nested, are read in a loop, never by recursion, so the stack that
+// an evaluation takes does not grow with its words.
 int evaluate_expression();

@@ -1,15 +1,69 @@
+// The general grammar, from the weakest binding to the strongest:
+//
+//   expression  := conjunction { "-o" conjunction }
+//   conjunction := term { "-a" term }
+//   term        := { "!" } primary
+//   primary     := "(" group ")"
+//                | "-l" word BINARY word      (four or more words left)
+//                | word BINARY word           (three or more words left)
+//                | "-" letter word            (a unary operator)
+//                | word                       (true when non-empty)
+//   group       := the words up to the first ")" among the four after the
+//                  group's first word, else all the words that remain,
+//                  read by the argument-count rules (by_count.cpp)
+//
+// Every term is evaluated, even when the result is already settled, so
+// that its syntax is checked all the same.
+//
+// A group that the count rules hand back as an expression is read by the
+// same loop as the expression around it: what that expression had reached
+// is kept on a stack of open groups until the group's words end, so that
+// no call nests and the stack that any library call runs on stays as
+// shallow as in a run without groups.
+
 #include "binary.h"
 #include "cursor.h"
-#include "deep_stack.h"
 #include "evaluate.h"
 #include "messages.h"
 #include "quote_slots.h"
+#include "stream_check.h"
 #include "unary.h"
+#include "words.h"
 
-// A group's words are counted up to the first ")" among the four words
-// after its first word, else they are all the words that remain; the
-// argument-count rules then read them like a command line of that length.
-static int evaluate_group() {
+#include <stdlib.h>
+#include <string.h>
+
+// What the expression around an open group had reached, a bit each.
+enum : unsigned char {
+  OPEN_DISJUNCTION = 1, // its disjunction so far
+  OPEN_CONJUNCTION = 2, // the conjunction the group is a term of
+  OPEN_PARITY = 4,      // an odd number of "!" before the group
+  OPEN_NEGATED = 8,     // the count rules negate that expression
+};
+
+// The open groups, innermost last, a byte each. The first levels need no
+// allocation; deeper ones take a block that doubles, which is kept for
+// the rest of the run.
+static unsigned char first_levels[64];
+static unsigned char *levels = first_levels;
+static size_t level_room = sizeof first_levels;
+
+static void push_level(size_t depth, unsigned char state) {
+  if (depth == level_room) {
+    unsigned char *grown = static_cast<unsigned char *>(
+        realloc(levels == first_levels ? nullptr : levels, 2 * level_room));
+    if (!grown)
+      die_out_of_memory();
+    if (levels == first_levels)
+      memcpy(grown, first_levels, sizeof first_levels);
+    levels = grown;
+    level_room *= 2;
+  }
+  levels[depth] = state;
+}
+
+// Past the "(", the group's words counted and read by the count rules.
+static CountReading open_group() {
   advance_cursor_checked();
   const int first = arg_pos;
   const int remaining = arg_count - first;
@@ -20,8 +74,11 @@ static int evaluate_group() {
       break;
     }
   }
+  return read_by_count(count);
+}
 
-  const int value = evaluate_by_count_nested(count);
+// The ")" after a group whose words have been read.
+static void close_group() {
   if (arg_pos == arg_count)
     // TRANSLATORS: %s is a closing parenthesis in quotation marks.
     syntax_fail(_("%s expected"), quote_operand(")"));
@@ -32,17 +89,14 @@ static int evaluate_group() {
                 quote_operand_n(0, ")", &operand_quoting),
                 quote_operand_n(1, arg_vector[arg_pos], &operand_quoting));
   advance_cursor();
-  return value;
 }
 
-// The binary readings come before the unary one, so "-f = x" compares the
-// word "-f" with "x".
-static int evaluate_term() {
+// Every primary but a group. The binary readings come before the unary
+// one, so "-f = x" compares the word "-f" with "x".
+static int evaluate_primary() {
   const char *word = arg_vector[arg_pos];
   const int remaining = arg_count - arg_pos;
 
-  if (word_is(word, "("))
-    return evaluate_group();
   if (remaining >= 4 && word_is(word, "-l")) {
     const BinaryOpKind kind = lookup_binary_operator(arg_vector[arg_pos + 2]);
     if (kind != NO_BINARY_OP)
@@ -59,29 +113,66 @@ static int evaluate_term() {
   return word[0] != '\0';
 }
 
-// Every term is evaluated, even when the result is already settled, so
-// that its syntax is checked all the same.
+// Whether the word at the cursor, if any, is exactly text.
+template <size_t N> static bool next_word_is(const char (&text)[N]) {
+  return arg_pos != arg_count && word_is(arg_vector[arg_pos], text);
+}
+
 int evaluate_expression() {
-  int disjunction = 0;
+  size_t depth = 0;
+  int disjunction = 0, conjunction = 1, parity, negated = 0;
   require_word();
   for (;;) {
-    int conjunction = 1;
-    for (;;) {
-      int parity = 0;
-      while (word_is(arg_vector[arg_pos], "!")) {
-        advance_cursor_checked();
-        parity ^= 1;
-      }
-      conjunction &= evaluate_term() ^ parity;
-      if (arg_pos == arg_count)
-        return disjunction | conjunction;
-      if (!word_is(arg_vector[arg_pos], "-a"))
-        break;
+    // A term: its "!" prefix, then its primary.
+    parity = 0;
+    while (word_is(arg_vector[arg_pos], "!")) {
       advance_cursor_checked();
+      parity ^= 1;
     }
-    disjunction |= conjunction;
-    if (!word_is(arg_vector[arg_pos], "-o"))
-      return disjunction;
-    advance_cursor_checked();
+    int value;
+    if (word_is(arg_vector[arg_pos], "(")) {
+      const CountReading reading = open_group();
+      if (reading >= READ_EXPRESSION) {
+        // The group's expression begins; this one waits for its value.
+        push_level(depth++, (disjunction ? OPEN_DISJUNCTION : 0) |
+                                (conjunction ? OPEN_CONJUNCTION : 0) |
+                                (parity ? OPEN_PARITY : 0) |
+                                (negated ? OPEN_NEGATED : 0));
+        disjunction = 0;
+        conjunction = 1;
+        negated = reading == READ_NEGATED_EXPRESSION;
+        continue;
+      }
+      close_group();
+      value = reading;
+    } else {
+      value = evaluate_primary();
+    }
+
+    // After a term: the next one, or the end of this expression, which
+    // may be the end of the group's words that a term of the expression
+    // around it waits for.
+    for (;;) {
+      conjunction &= value ^ parity;
+      if (next_word_is("-a")) {
+        advance_cursor_checked();
+        break;
+      }
+      disjunction |= conjunction;
+      if (next_word_is("-o")) {
+        advance_cursor_checked();
+        conjunction = 1;
+        break;
+      }
+      value = disjunction ^ negated;
+      if (depth == 0)
+        return value;
+      const unsigned char state = levels[--depth];
+      disjunction = (state & OPEN_DISJUNCTION) != 0;
+      conjunction = (state & OPEN_CONJUNCTION) != 0;
+      parity = (state & OPEN_PARITY) != 0;
+      negated = (state & OPEN_NEGATED) != 0;
+      close_group();
+    }
   }
 }

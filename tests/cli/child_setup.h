@@ -8,6 +8,7 @@
 #include "cond_rows.h"
 
 #include <grp.h>
+#include <sys/personality.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -29,6 +30,15 @@ inline void limit_stack(rlim_t bytes) {
 inline void limit_address_space(rlim_t bytes) {
   const struct rlimit limit = {bytes, bytes};
   if (setrlimit(RLIMIT_AS, &limit) != 0)
+    _exit(setup_failed_status);
+}
+
+// The same addresses in every run: where the layout of the address space
+// decides an outcome, a row must not pass or fail by chance.
+inline void fix_layout() {
+  const int current = personality(0xffffffff);
+  if (current == -1 || personality(current | ADDR_NO_RANDOMIZE) == -1 ||
+      (personality(0xffffffff) & ADDR_NO_RANDOMIZE) == 0)
     _exit(setup_failed_status);
 }
 

@@ -1,8 +1,10 @@
-// The memory that nested groups take follows the depth that they reach.
-// Groups side by side take no more than plain words; a main stack as small
-// as a process can start with holds what fits on it, and deeper levels go
-// on elsewhere; where no more stack can be had, the command says "memory
-// exhausted" and never crashes.
+// The memory that nested groups take follows the depth that they reach,
+// and comes from the heap: groups side by side take no more than plain
+// words, a stack as small as a process can start with holds any depth,
+// one thread does it all, and whatever the C library takes of the stack
+// for a locale, a catalogue or a character-set conversion, at any depth,
+// is what it takes without groups. Where memory runs out, the command says
+// "memory exhausted" and never crashes.
 
 #include "child_setup.h"
 #include "cond_rows.h"
@@ -10,9 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <map>
 #include <string>
 
 namespace {
+
+using Environment = std::map<std::string, std::string>;
 
 // The limits that a row runs under; 0 and false leave them as they are.
 struct Limits {
@@ -20,117 +27,23 @@ struct Limits {
   rlim_t address_space = 0;
   // As the unprivileged user, who may start no process or thread.
   bool no_threads = false;
+  // The same addresses in every run.
+  bool fixed_layout = false;
 };
 
 const rlim_t KiB = 1024, MiB = 1024 * KiB;
 
-struct NestingRow {
-  const char *name;
-  Words words;
-  Limits limits;
-  int status;
-  const char *format; // "" for no diagnostic; "%s" stands for a quoted word
-  Words quoted_words;
-};
-
-void PrintTo(const NestingRow &row, std::ostream *os) {
-  *os << row.name;
-}
-
-Words side_by_side(int groups) {
-  Words words;
-  append(words, {"(", "x", ")", "-a"}, groups);
-  words.push_back("x");
-  return words;
-}
-
-// Groups around a term that fails on its integer, closed or not: the
-// failure comes before any ")" is looked for.
-const Words bad_integer = {"1", "-eq", "x", "-a", "c"};
-Words failing_groups(int levels, bool closed) {
-  Words words = open_groups(levels);
-  append(words, bad_integer);
-  if (closed)
-    append(words, {")"}, levels);
-  return words;
-}
-
-// Closed groups around a false conjunction.
-Words false_groups(int levels) {
-  Words words = open_groups(levels);
-  append(words, {"x", "-a", "", "-a", "x"});
-  append(words, {")"}, levels);
-  return words;
-}
-
-// The word counts keep each command line within the argument space that
-// its stack limit grants (a quarter of the limit, but at least 128 KiB).
-const NestingRow rows[] = {
-    // Nesting one level deep, however many groups: as much address space as
-    // the same words without parentheses need.
-    {"side_by_side_in_32MiB_of_address_space",
-     side_by_side(40000),
-     {8 * MiB, 32 * MiB, false},
-     0,
-     "",
-     {}},
-    {"256_levels_on_a_32KiB_stack",
-     failing_groups(256, true),
-     {32 * KiB, 0, false},
-     2,
-     "invalid integer %s",
-     {"x"}},
-    {"1000_levels_on_a_32KiB_stack",
-     failing_groups(1000, false),
-     {32 * KiB, 0, false},
-     2,
-     "invalid integer %s",
-     {"x"}},
-    // Far more than the main stack holds, there and back: the value of the
-    // innermost group reaches the outermost.
-    {"5000_true_levels_on_a_256KiB_stack",
-     closed_groups(5000),
-     {256 * KiB, 0, false},
-     0,
-     "",
-     {}},
-    {"5000_false_levels_on_a_256KiB_stack",
-     false_groups(5000),
-     {256 * KiB, 0, false},
-     1,
-     "",
-     {}},
-    // Under an address-space limit the main stack may not be able to grow;
-    // nesting deeper than the limit allows is reported, never a fault.
-    {"100000_levels_in_8MiB_of_address_space",
-     closed_groups(100000),
-     {8 * MiB, 8 * MiB, false},
-     2,
-     "memory exhausted",
-     {}},
-    {"20000_levels_in_32MiB_of_address_space",
-     closed_groups(20000),
-     {8 * MiB, 32 * MiB, false},
-     0,
-     "",
-     {}},
-    {"300_levels_without_threads",
-     closed_groups(300),
-     {8 * MiB, 0, true},
-     0,
-     "",
-     {}},
-    {"10000_levels_without_threads_on_a_256KiB_stack",
-     failing_groups(10000, false),
-     {256 * KiB, 0, true},
-     2,
-     "memory exhausted",
-     {}},
-};
-
-ChildSpec limited(const Words &words, const Limits &limits) {
+// The translated cond under the limits, in the locale variables given
+// (LC_ALL=C when there are none).
+ChildSpec limited(const Words &words, const Limits &limits,
+                  const Environment &variables = {}) {
   ChildSpec spec = cond_in_locale(words, "C");
+  spec.program = VARDUNE_TRANSLATED_COND;
+  for (const auto &[name, value] : variables)
+    spec.environment[name] = value;
   spec.before_exec = [limits] {
+    if (limits.fixed_layout)
+      fix_layout();
     if (limits.stack != 0)
       limit_stack(limits.stack);
     if (limits.address_space != 0)
@@ -161,7 +74,135 @@ std::string limits_unavailable(const Limits &limits) {
   return "";
 }
 
-} // namespace
+struct NestingRow {
+  const char *name;
+  Words words;
+  Limits limits;
+  Environment environment;
+  int status;
+  std::string message; // after the prefix; "" for no diagnostic
+};
+
+void PrintTo(const NestingRow &row, std::ostream *os) {
+  *os << row.name;
+}
+
+Words side_by_side(int groups) {
+  Words words;
+  append(words, {"(", "x", ")", "-a"}, groups);
+  words.push_back("x");
+  return words;
+}
+
+// Groups around a term that fails on its integer, closed or not: the
+// failure comes before any ")" is looked for.
+Words failing_groups(int levels, bool closed) {
+  Words words = open_groups(levels);
+  append(words, {"1", "-eq", "x", "-a", "c"});
+  if (closed)
+    append(words, {")"}, levels);
+  return words;
+}
+
+// Closed groups around a conjunction with a comparison inside.
+Words groups_around(int levels, const Words &inside) {
+  Words words = open_groups(levels);
+  append(words, inside);
+  append(words, {")"}, levels);
+  return words;
+}
+
+// An environment value as long as the C library's stack use for it would
+// need to matter: the C library copies such values on its stack.
+std::string repeated(const std::string &text, size_t bytes) {
+  std::string value;
+  while (value.size() + text.size() <= bytes)
+    value += text;
+  return value;
+}
+
+// The word counts keep each command line within the argument space that
+// its stack limit grants (a quarter of the limit, but at least 128 KiB).
+std::vector<NestingRow> rows() {
+  return {
+      // Nesting one level deep, however many groups: as much address space
+      // as the same words without parentheses need.
+      {"side_by_side_in_32MiB_of_address_space",
+       side_by_side(40000),
+       {8 * MiB, 32 * MiB},
+       {},
+       0,
+       ""},
+      {"256_levels_on_a_32KiB_stack",
+       failing_groups(256, true),
+       {32 * KiB},
+       {},
+       2,
+       "invalid integer 'x'"},
+      {"1000_levels_on_a_32KiB_stack",
+       failing_groups(1000, false),
+       {32 * KiB},
+       {},
+       2,
+       "invalid integer 'x'"},
+      // There and back: the value of the innermost group reaches the
+      // outermost.
+      {"5000_true_levels_on_a_256KiB_stack",
+       closed_groups(5000),
+       {256 * KiB},
+       {},
+       0,
+       ""},
+      {"5000_false_levels_on_a_256KiB_stack",
+       groups_around(5000, {"x", "-a", "", "-a", "x"}),
+       {256 * KiB},
+       {},
+       1,
+       ""},
+      // A byte a level: deep nesting fits where the words themselves do.
+      {"100000_levels_in_8MiB_of_address_space",
+       closed_groups(100000),
+       {8 * MiB, 8 * MiB},
+       {},
+       0,
+       ""},
+      {"20000_levels_in_32MiB_of_address_space",
+       closed_groups(20000),
+       {8 * MiB, 32 * MiB},
+       {},
+       0,
+       ""},
+      // No thread can be started, so none is needed.
+      {"10000_levels_without_threads_on_a_256KiB_stack",
+       failing_groups(10000, false),
+       {256 * KiB, 0, true},
+       {},
+       2,
+       "invalid integer 'x'"},
+      // The C library's stack use grows with LANGUAGE when it looks a
+      // message up, with GCONV_PATH when it sets the locale up; at depth
+      // it is what it is without groups.
+      {"long_LANGUAGE_at_119600_levels",
+       unclosed_groups(119600),
+       {8 * MiB, 0, false, true},
+       {{"LC_ALL", "en_US.UTF-8"}, {"LANGUAGE", std::string(100000, 'x')}},
+       2,
+       "\u2018)\u2019 expected"},
+      {"long_GCONV_PATH_at_100000_levels",
+       groups_around(100000, {"x", "-a", "a", "<", "b", "-a", "x"}),
+       {24 * MiB, 0, false, true},
+       {{"LC_ALL", "en_US.ISO-8859-1"},
+        {"GCONV_PATH", "/nonexistent/" + std::string(100000, 'x')}},
+       0,
+       ""},
+      {"German_with_long_LANGUAGE_at_180000_levels_without_threads",
+       unclosed_groups(180000),
+       {8 * MiB, 0, true, true},
+       {{"LC_ALL", "de_DE.UTF-8"}, {"LANGUAGE", repeated("de:", 100000)}},
+       2,
+       "\u201e)\u201c erwartet"},
+  };
+}
 
 class NestingMemory : public ::testing::TestWithParam<NestingRow> {};
 
@@ -170,15 +211,110 @@ TEST_P(NestingMemory, Outcome) {
   const std::string reason = limits_unavailable(row.limits);
   if (!reason.empty())
     GTEST_SKIP() << reason;
-  const ChildSpec spec = limited(row.words, row.limits);
+  const ChildSpec spec = limited(row.words, row.limits, row.environment);
   const std::string err =
-      *row.format ? default_prefix(spec) + ": " +
-                        fill_message(row.format, row.quoted_words, "C") + "\n"
-                  : "";
+      row.message.empty() ? "" : default_prefix(spec) + ": " + row.message + "\n";
   expect_outcome(run_child(spec), row.status, err);
 }
 
-INSTANTIATE_TEST_SUITE_P(Limits, NestingMemory, ::testing::ValuesIn(rows),
+INSTANTIATE_TEST_SUITE_P(Limits, NestingMemory, ::testing::ValuesIn(rows()),
                          [](const ::testing::TestParamInfo<NestingRow> &info) {
                            return std::string(info.param.name);
                          });
+
+// A group costs no address space: at the smallest limit under which the
+// words without a group give their answer, the same words in a group give
+// it too. The two forms have nearly the same bytes, and the layout is
+// fixed, so the limit is the same for both.
+struct GroupedRow {
+  const char *name;
+  const char *locale;
+  Words plain, grouped;
+};
+
+void PrintTo(const GroupedRow &row, std::ostream *os) {
+  *os << row.name;
+}
+
+// A word whose quoted form takes half a megabyte.
+const std::string long_word(128 * 1024 - 1, '\x01');
+
+const GroupedRow grouped_rows[] = {
+    // German collation puts "a" before "B", the "C" locale after it.
+    {"collation_in_German",
+     "de_DE.UTF-8",
+     {"a", "<", "B", "-a", "x"},
+     {"(", "a", "<", "B", ")"}},
+    {"diagnostic_in_German",
+     "de_DE.UTF-8",
+     {"1", "-lt", "y", "-a", "x"},
+     {"(", "1", "-lt", "y", ")"}},
+    {"long_word_quoted",
+     "C",
+     {"x", "-a", "x", "-a", "x", "-a", "1", "-eq", long_word},
+     {"(", "x", "-a", "x", ")", "-a", "1", "-eq", long_word}},
+};
+
+class GroupAddressSpace : public ::testing::TestWithParam<GroupedRow> {};
+
+TEST_P(GroupAddressSpace, SameLimitAsWithoutTheGroup) {
+  const GroupedRow &row = GetParam();
+  const Limits unlimited = {0, 0, false, true};
+  const Environment locale = {{"LC_ALL", row.locale}};
+  const std::string reason = limits_unavailable({0, 1 * MiB});
+  if (!reason.empty())
+    GTEST_SKIP() << reason;
+
+  const ChildResult answer = run_child(limited(row.plain, unlimited, locale));
+  ASSERT_TRUE(answer.exited);
+  const ChildResult grouped_answer =
+      run_child(limited(row.grouped, unlimited, locale));
+  ASSERT_TRUE(grouped_answer.exited);
+  ASSERT_EQ(grouped_answer.status, answer.status);
+  ASSERT_EQ(grouped_answer.err, answer.err);
+  auto answers = [&](const Words &words, rlim_t bytes) {
+    const ChildResult r =
+        run_child(limited(words, {0, bytes, false, true}, locale));
+    return r.exited && r.status == answer.status && r.err == answer.err;
+  };
+
+  rlim_t low = 1 * MiB, high = 256 * MiB;
+  ASSERT_FALSE(answers(row.plain, low));
+  ASSERT_TRUE(answers(row.plain, high));
+  while (high - low > 4 * KiB) {
+    const rlim_t middle = low + (high - low) / 2;
+    (answers(row.plain, middle) ? high : low) = middle;
+  }
+  EXPECT_TRUE(answers(row.grouped, high + 16 * KiB))
+      << "the words give their answer from " << high << " bytes on";
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, GroupAddressSpace,
+                         ::testing::ValuesIn(grouped_rows),
+                         [](const ::testing::TestParamInfo<GroupedRow> &info) {
+                           return std::string(info.param.name);
+                         });
+
+// An instrumenting tool runs the program on a stack of its own, under an
+// address-space limit as well; nesting takes nothing from it.
+TEST(NestingMemory, UnderValgrind) {
+  const char *valgrind = "/usr/bin/valgrind";
+  if (access(valgrind, X_OK) != 0)
+    GTEST_SKIP() << "valgrind is not installed";
+  const Limits limits = {0, 4096 * MiB};
+  const std::string reason = limits_unavailable(limits);
+  if (!reason.empty())
+    GTEST_SKIP() << reason;
+  for (const Words &words : {Words{"(", "x", "-a", "x", "-a", "x", ")"},
+                             closed_groups(20000)}) {
+    SCOPED_TRACE(std::to_string(words.size()) + " words");
+    ChildSpec spec = limited(words, limits);
+    spec.args.insert(spec.args.begin(),
+                     {"-q", "--error-exitcode=99", spec.program});
+    spec.program = valgrind;
+    spec.argv0 = "valgrind";
+    expect_outcome(run_child(spec), 0, "");
+  }
+}
+
+} // namespace

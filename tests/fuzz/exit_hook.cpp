@@ -1,6 +1,5 @@
 #include "exit_hook.h"
 
-#include <pthread.h>
 #include <setjmp.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -12,16 +11,13 @@ extern "C" {
 [[noreturn]] void __real__exit(int status);
 int __real_atexit(void (*handler)());
 int __real_fclose(FILE *stream);
-int __real_pthread_create(pthread_t *thread, const pthread_attr_t *attributes,
-                          void *(*start)(void *), void *arg);
-int __real_pthread_join(pthread_t thread, void **result);
 }
 
 namespace {
 
 bool in_run = false;
-// Where exit() lands on the current thread while a run is on.
-thread_local jmp_buf *landing = nullptr;
+// Where exit() lands while a run is on.
+jmp_buf *landing = nullptr;
 
 // How the run ended, when it ended through exit() or _exit().
 bool ended = false;
@@ -37,23 +33,6 @@ bool out_closed = false, err_closed = false;
   ended_at_once = ended_at_once || at_once;
   end_status = status;
   longjmp(*landing, 1);
-}
-
-struct Start {
-  void *(*start)(void *);
-  void *arg;
-};
-
-// A thread of the run ends where exit() is called on it; the thread that
-// waits for it then ends the run in turn.
-void *thread_of_run(void *arg) {
-  const Start start = *static_cast<Start *>(arg);
-  delete static_cast<Start *>(arg);
-  jmp_buf here;
-  landing = &here;
-  if (setjmp(here) == 0)
-    start.start(start.arg);
-  return nullptr;
 }
 
 } // namespace
@@ -85,24 +64,6 @@ int __wrap_fclose(FILE *stream) {
   if (in_run && stream == run_err)
     err_closed = true;
   return __real_fclose(stream);
-}
-
-int __wrap_pthread_create(pthread_t *thread, const pthread_attr_t *attributes,
-                          void *(*start)(void *), void *arg) {
-  if (!in_run)
-    return __real_pthread_create(thread, attributes, start, arg);
-  Start *s = new Start{start, arg};
-  const int r = __real_pthread_create(thread, attributes, thread_of_run, s);
-  if (r != 0)
-    delete s;
-  return r;
-}
-
-int __wrap_pthread_join(pthread_t thread, void **result) {
-  const int r = __real_pthread_join(thread, result);
-  if (in_run && ended)
-    longjmp(*landing, 1);
-  return r;
 }
 
 } // extern "C"

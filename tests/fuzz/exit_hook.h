@@ -1,8 +1,7 @@
 // Runs code of the command in the fuzzing process itself and survives its
-// ways of ending the process. Linked with --wrap for exit, _exit, atexit,
-// fclose, pthread_create and pthread_join, so that it exists only in the
-// harnesses: exit() and _exit() during a run jump back here, on whichever
-// thread they are called, and the exit-time handlers that the code
+// ways of ending the process. Linked with --wrap for exit, _exit, atexit
+// and fclose, so that it exists only in the harnesses: exit() and _exit()
+// during a run jump back here, and the exit-time handlers that the code
 // registers run at the end of the run as they would at a real exit.
 // Standard output and standard error are memory streams during a run.
 #pragma once

@@ -6,7 +6,6 @@
 // or 2, nothing on standard output, nothing on standard error unless the
 // status is 2, and then exactly one line, free of control characters.
 
-#include "deep_stack.h"
 #include "exit_hook.h"
 #include "terminal_text.h"
 
@@ -79,13 +78,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   setenv("LC_ALL", locale.name, 1);
   char *saved_name = program_invocation_name;
   char *saved_short_name = program_invocation_short_name;
-  // A run that ends on a stack of its own leaves that stack's room behind.
-  const StackRoom saved_room = stack_room;
   const RunResult r = run_as_process(
       [&] { return cond_main(static_cast<int>(words.size()), argv.data()); });
   program_invocation_name = saved_name;
   program_invocation_short_name = saved_short_name;
-  stack_room = saved_room;
 
   if (r.status < 0 || r.status > 2)
     finding("status outside 0 to 2", r);
