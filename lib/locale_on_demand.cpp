@@ -1,11 +1,16 @@
 #include "locale_on_demand.h"
 
+#include "stream_check.h"
+
+#include <errno.h>
 #include <libintl.h>
 #include <locale.h>
 
 // Set only by defer_locale, so that a program that sets its locale itself
-// (the tests) keeps it. Failures leave the messages untranslated, as they
-// would at start-up.
+// (the tests) keeps it. A locale that does not exist, like a failure to
+// bind, leaves the run in the "C" locale with its messages untranslated;
+// a locale that exists but could not be loaded for want of memory would
+// give another answer than the user's locale, so that is an error.
 static bool locale_deferred = false;
 static const char *deferred_domain = nullptr;
 static const char *deferred_localedir = nullptr;
@@ -20,7 +25,9 @@ void need_locale() {
   if (!locale_deferred)
     return;
   locale_deferred = false;
-  setlocale(LC_ALL, "");
+  errno = 0;
+  if (!setlocale(LC_ALL, "") && errno == ENOMEM)
+    die_out_of_memory();
 }
 
 // Binding allocates, so a run that only collates does not bind.
