@@ -1,7 +1,9 @@
 // The argument-count rules. Each rule reads its words where the count
 // alone decides what they are, and hands the rest to the general grammar
 // (grammar.cpp) as a reading, which the caller evaluates: so a group
-// nested in a group never nests a call.
+// nested in a group never nests a call. A reading of an expression always
+// starts on a word that exists, so the grammar's first check for a word
+// cannot fail there.
 
 #include "binary.h"
 #include "cursor.h"
@@ -19,13 +21,6 @@ static CountReading truth(int value) {
 
 static CountReading negated(CountReading reading) {
   return static_cast<CountReading>(reading ^ 1);
-}
-
-// The general grammar from here; the checks of the rules that lead here
-// can never fail, since the word at arg_pos exists.
-static CountReading expression() {
-  require_word();
-  return READ_EXPRESSION;
 }
 
 // two := "!" w2         (true when w2 is empty)
@@ -64,7 +59,7 @@ static CountReading read_three() {
     return truth(value);
   }
   if (word_is(w2, "-a") || word_is(w2, "-o"))
-    return expression();
+    return READ_EXPRESSION;
   // TRANSLATORS: %s is the middle one of three words, in quotation marks;
   // it stands where an operator such as = or -eq was due.
   syntax_fail(_("%s: binary operator expected"), quote_operand(w2));
@@ -88,7 +83,7 @@ static CountReading read_four() {
     advance_cursor();
     return reading;
   }
-  return expression();
+  return READ_EXPRESSION;
 }
 
 // one := w1 (true when w1 is non-empty)
@@ -107,7 +102,7 @@ CountReading read_by_count(int nargs) {
   case 4:
     return read_four();
   default:
-    return expression();
+    return READ_EXPRESSION;
   }
 }
 

@@ -33,25 +33,26 @@
 #include <stdlib.h>
 #include <string.h>
 
-// What the expression around an open group had reached, a bit each.
-enum : unsigned char {
-  OPEN_DISJUNCTION = 1, // its disjunction so far
-  OPEN_CONJUNCTION = 2, // the conjunction the group is a term of
-  OPEN_PARITY = 4,      // an odd number of "!" before the group
-  OPEN_NEGATED = 8,     // the count rules negate that expression
+// What the expression around an open group had reached, as truth values.
+struct OpenGroup {
+  unsigned char disjunction; // its disjunction so far
+  unsigned char conjunction; // the conjunction that the group is a term of
+  unsigned char parity;      // an odd number of "!" before the group
+  unsigned char negated;     // the count rules negate that expression
 };
 
-// The open groups, innermost last, a byte each. The first levels need no
-// allocation; deeper ones take a block that doubles, which is kept for
-// the rest of the run.
-static unsigned char first_levels[64];
-static unsigned char *levels = first_levels;
-static size_t level_room = sizeof first_levels;
+// The open groups, innermost last. The first levels need no allocation;
+// deeper ones take a block that doubles, which is kept for the rest of the
+// run.
+static OpenGroup first_levels[64];
+static OpenGroup *levels = first_levels;
+static size_t level_room = sizeof first_levels / sizeof *first_levels;
 
-static void push_level(size_t depth, unsigned char state) {
+static void push_level(size_t depth, OpenGroup group) {
   if (depth == level_room) {
-    unsigned char *grown = static_cast<unsigned char *>(
-        realloc(levels == first_levels ? nullptr : levels, 2 * level_room));
+    OpenGroup *grown = static_cast<OpenGroup *>(
+        realloc(levels == first_levels ? nullptr : levels,
+                2 * level_room * sizeof *levels));
     if (!grown)
       die_out_of_memory();
     if (levels == first_levels)
@@ -59,7 +60,7 @@ static void push_level(size_t depth, unsigned char state) {
     levels = grown;
     level_room *= 2;
   }
-  levels[depth] = state;
+  levels[depth] = group;
 }
 
 // Past the "(", the group's words counted and read by the count rules.
@@ -78,16 +79,20 @@ static CountReading open_group() {
 }
 
 // The ")" after a group whose words have been read.
-static void close_group() {
+[[noreturn]] static void fail_unclosed_group() {
   if (arg_pos == arg_count)
     // TRANSLATORS: %s is a closing parenthesis in quotation marks.
     syntax_fail(_("%s expected"), quote_operand(")"));
-  if (!word_is(arg_vector[arg_pos], ")"))
-    // TRANSLATORS: the first %s is a closing parenthesis, the second the
-    // word found in its place, both in quotation marks.
-    syntax_fail(_("%s expected, found %s"),
-                quote_operand_n(0, ")", &operand_quoting),
-                quote_operand_n(1, arg_vector[arg_pos], &operand_quoting));
+  // TRANSLATORS: the first %s is a closing parenthesis, the second the
+  // word found in its place, both in quotation marks.
+  syntax_fail(_("%s expected, found %s"),
+              quote_operand_n(0, ")", &operand_quoting),
+              quote_operand_n(1, arg_vector[arg_pos], &operand_quoting));
+}
+
+static inline void close_group() {
+  if (arg_pos == arg_count || !word_is(arg_vector[arg_pos], ")"))
+    fail_unclosed_group();
   advance_cursor();
 }
 
@@ -134,10 +139,10 @@ int evaluate_expression() {
       const CountReading reading = open_group();
       if (reading >= READ_EXPRESSION) {
         // The group's expression begins; this one waits for its value.
-        push_level(depth++, (disjunction ? OPEN_DISJUNCTION : 0) |
-                                (conjunction ? OPEN_CONJUNCTION : 0) |
-                                (parity ? OPEN_PARITY : 0) |
-                                (negated ? OPEN_NEGATED : 0));
+        push_level(depth++, {static_cast<unsigned char>(disjunction),
+                             static_cast<unsigned char>(conjunction),
+                             static_cast<unsigned char>(parity),
+                             static_cast<unsigned char>(negated)});
         disjunction = 0;
         conjunction = 1;
         negated = reading == READ_NEGATED_EXPRESSION;
@@ -167,11 +172,11 @@ int evaluate_expression() {
       value = disjunction ^ negated;
       if (depth == 0)
         return value;
-      const unsigned char state = levels[--depth];
-      disjunction = (state & OPEN_DISJUNCTION) != 0;
-      conjunction = (state & OPEN_CONJUNCTION) != 0;
-      parity = (state & OPEN_PARITY) != 0;
-      negated = (state & OPEN_NEGATED) != 0;
+      const OpenGroup &outer = levels[--depth];
+      disjunction = outer.disjunction;
+      conjunction = outer.conjunction;
+      parity = outer.parity;
+      negated = outer.negated;
       close_group();
     }
   }

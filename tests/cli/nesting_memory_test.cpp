@@ -122,7 +122,8 @@ std::string repeated(const std::string &text, size_t bytes) {
 }
 
 // The word counts keep each command line within the argument space that
-// its stack limit grants (a quarter of the limit, but at least 128 KiB).
+// its stack limit grants (a quarter of the limit, but at least 128 KiB);
+// a row without a limit fits the usual one of 8 MiB.
 std::vector<NestingRow> rows() {
   return {
       // Nesting one level deep, however many groups: as much address space
@@ -184,7 +185,7 @@ std::vector<NestingRow> rows() {
       // it is what it is without groups.
       {"long_LANGUAGE_at_119600_levels",
        unclosed_groups(119600),
-       {8 * MiB, 0, false, true},
+       {0, 0, false, true},
        {{"LC_ALL", "en_US.UTF-8"}, {"LANGUAGE", std::string(100000, 'x')}},
        2,
        "\u2018)\u2019 expected"},
@@ -197,7 +198,7 @@ std::vector<NestingRow> rows() {
        ""},
       {"German_with_long_LANGUAGE_at_180000_levels_without_threads",
        unclosed_groups(180000),
-       {8 * MiB, 0, true, true},
+       {0, 0, true, true},
        {{"LC_ALL", "de_DE.UTF-8"}, {"LANGUAGE", repeated("de:", 100000)}},
        2,
        "\u201e)\u201c erwartet"},
