@@ -69,8 +69,8 @@ struct StackLimit {
 
 const StackLimit default_limit = {"default_8MiB", rlim_t{8} << 20};
 const StackLimit raised_limit = {"raised_64MiB", rlim_t{64} << 20};
-// No limit at all also changes how the kernel lays out the address space,
-// where the evaluation's stack is then placed.
+// No limit at all also changes how the kernel lays out the address space
+// (the legacy layout, with mappings below the stack).
 const StackLimit no_limit = {"unlimited", RLIM_INFINITY};
 
 struct Case {
