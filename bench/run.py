@@ -372,6 +372,8 @@ def main():
     WORK = os.path.join(build_dir, "bench-profiles")
     os.makedirs(WORK, exist_ok=True)
 
+    # The header first: git describe is to see the tree before the plot is
+    # redrawn.
     if args.link_options:
         report = "link-options.md"
         lines = header("Link options", "make bench BENCH_ARGS=--link-options")
@@ -381,6 +383,7 @@ def main():
             "keeps. In `LC_ALL=C.UTF-8`.", ""] + link_study(build_dir)
     else:
         report = "results.md"
+        lines = header("Benchmark results", "make bench")
         locale_dir = os.path.join(build_dir, "bench-locales")
         locale = os.path.join(locale_dir, LOCALES[-1])
         if not os.path.exists(locale + "/LC_CTYPE"):
@@ -393,7 +396,7 @@ def main():
         walls = wall_clock([[empty], [cond, "-n", "abc"]], rounds)
         print("bench: scaling", file=sys.stderr)
         scaling_tables = scaling(cond, args.quick)
-        lines = header("Benchmark results", "make bench") + [
+        lines += [
             "## Start-up", "",
             "The empty program (bench/empty.c) only returns from main; the "
             "floor program (bench/floor.c) makes the start-up calls that "
