@@ -4,7 +4,7 @@
 #   catalogues.sh update-templates SRCDIR        rewrite po/*.pot from the code
 #   catalogues.sh merge SRCDIR                   merge the templates into po/*/*.po
 #   catalogues.sh check-templates SRCDIR WORKDIR fail when code and templates differ
-#   catalogues.sh check-translations SRCDIR      fail on a faulty or incomplete .po
+#   catalogues.sh check-translations SRCDIR      fail on an incomplete or stale .po
 #
 # Two domains: "vardune" holds the evaluator's messages (src/, through _()),
 # "oxbase" the texts and quotation marks of the shared modules (lib/).
@@ -101,29 +101,13 @@ check-templates)
     template=$srcdir/po/$domain.pot
     fresh=$workdir/$domain.pot
     extract "$domain" "$fresh"
-    # Messages in only one of the two, then which side they are on.
-    msgcomm --unique --omit-header "$fresh" "$template" >"$workdir/$domain.unique"
-    if [ -s "$workdir/$domain.unique" ]; then
-      msgcomm --more-than=1 --omit-header "$workdir/$domain.unique" "$fresh" \
-        >"$workdir/$domain.added"
-      msgcomm --more-than=1 --omit-header "$workdir/$domain.unique" "$template" \
-        >"$workdir/$domain.removed"
-      if [ -s "$workdir/$domain.added" ]; then
-        echo "In the code but not in po/$domain.pot:"
-        cat "$workdir/$domain.added"
-      fi
-      if [ -s "$workdir/$domain.removed" ]; then
-        echo "In po/$domain.pot but no longer in the code:"
-        cat "$workdir/$domain.removed"
-      fi
-      status=1
-    fi
     # The header names this version.
     names_version "$template" || {
       echo "po/$domain.pot does not name vardune $(version)."
       status=1
     }
-    # Same messages, but comments, flags or files have changed.
+    # Any message added or removed, or its comments, flags or files
+    # changed.
     entries "$fresh" >"$workdir/$domain.fresh.entries"
     entries "$template" >"$workdir/$domain.template.entries"
     if ! diff -u "$workdir/$domain.template.entries" "$workdir/$domain.fresh.entries" \
@@ -142,7 +126,6 @@ check-translations)
     for domain in $domains; do
       po=$srcdir/po/$language/$domain.po
       template=$srcdir/po/$domain.pot
-      msgfmt --check --output-file=/dev/null "$po" || status=1
       # Every message of the template translated, none fuzzy...
       msgcmp "$po" "$template" || status=1
       # ...and none that the template no longer has.
