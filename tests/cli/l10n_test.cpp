@@ -233,7 +233,16 @@ void make_closing_stdout_fail() {
   const uint32_t arch = AUDIT_ARCH_ARM;
 #elif defined(__i386__)
   const uint32_t arch = AUDIT_ARCH_I386;
+#elif defined(__s390x__)
+  const uint32_t arch = AUDIT_ARCH_S390X;
+#elif defined(__powerpc64__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  const uint32_t arch = AUDIT_ARCH_PPC64LE;
+#elif defined(__mips64) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ && \
+    _MIPS_SIM == _ABI64
+  const uint32_t arch = AUDIT_ARCH_MIPSEL64;
 #else
+  // No filter for an architecture not named here.
+  const uint32_t arch = 0;
   _exit(125);
 #endif
 #if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
