@@ -2,6 +2,13 @@
 # by the tests through LOCPATH; nothing is written outside the build tree.
 set(VARDUNE_TEST_LOCPATH ${CMAKE_BINARY_DIR}/locales)
 add_custom_target(test_locales ALL)
+# The locale files are read in place, in the byte order of the target's C
+# library, which may not be this machine's.
+if(CMAKE_CXX_BYTE_ORDER STREQUAL "BIG_ENDIAN")
+  set(byte_order --big-endian)
+else()
+  set(byte_order --little-endian)
+endif()
 
 # vardune_test_locale(<name> <locale source> <charmap>)
 function(vardune_test_locale name source charmap)
@@ -17,7 +24,7 @@ function(vardune_test_locale name source charmap)
   add_custom_command(
     OUTPUT ${dir}/LC_CTYPE
     COMMAND ${CMAKE_COMMAND} -E make_directory ${VARDUNE_TEST_LOCPATH}
-    COMMAND sh -c "localedef -c -i ${source} -f ${charmap} '${dir}' >/dev/null 2>&1; test -f '${dir}/LC_CTYPE'"
+    COMMAND sh -c "localedef -c ${byte_order} -i ${source} -f ${charmap} '${dir}' >/dev/null 2>&1; test -f '${dir}/LC_CTYPE'"
     DEPENDS ${source_file}
     VERBATIM)
   add_custom_target(test_locale_${name} DEPENDS ${dir}/LC_CTYPE)
