@@ -23,12 +23,18 @@ INSTALL_DIRS = -DCMAKE_INSTALL_PREFIX='$(prefix)' \
   -DCMAKE_INSTALL_BINDIR='$(bindir)' -DCMAKE_INSTALL_MANDIR='$(mandir)' \
   -DCMAKE_INSTALL_LOCALEDIR='$(localedir)'
 
+# The cross builds, one for each Debian release architecture that this
+# machine runs, under the user-mode emulator or (i386) natively; each is a
+# preset of that name.
+CROSS_ARCHS := armhf arm64 i386 ppc64el
+
 # The suites of `make check`, one after another, so that a failure is easy
 # to read: the native build's ctest suites, the manual page's lint, the
-# installation, the armhf build under the emulator, the sanitizers, the
-# Debian packages and their reproducibility, and the fuzzing harnesses.
-CHECKS := check-native check-manual check-install check-armhf check-asan \
-  check-deb check-reproducible check-fuzz
+# installation, the cross builds' suites, the sanitizers, the Debian
+# packages and their reproducibility, and the fuzzing harnesses.
+CHECKS := check-native check-manual check-install \
+  $(addprefix check-,$(CROSS_ARCHS)) check-asan check-deb \
+  check-reproducible check-fuzz
 
 # configure_and_build(<preset>, <configure arguments>)
 define configure_and_build
@@ -37,8 +43,8 @@ define configure_and_build
 endef
 
 .PHONY: all build build-tests check check-native deps deps-check install \
-  uninstall check-install check-manual armhf check-armhf asan check-asan \
-  clean
+  uninstall check-install check-manual $(CROSS_ARCHS) \
+  $(addprefix check-,$(CROSS_ARCHS)) asan check-asan clean
 all: build
 
 # The preset that `make`, `make install` and `make uninstall` use.
@@ -78,13 +84,14 @@ check-install:
 check-manual:
 	scripts/check-manual doc/cond.1 po/vardune.pot po/oxbase.pot
 
-# The 32-bit ARM hard-float build, cross-compiled into build-armhf/ and
-# tested under the user-mode emulator that cmake/armhf.cmake names.
-armhf:
-	$(call configure_and_build,armhf,)
+# A cross build, e.g. build-arm64/ (`make arm64`), and its suites
+# (`make check-arm64`), run under the user-mode emulator that its preset
+# names for cmake/cross.cmake.
+$(CROSS_ARCHS):
+	$(call configure_and_build,$@,)
 
-check-armhf: armhf
-	ctest --preset armhf -j $(JOBS)
+$(addprefix check-,$(CROSS_ARCHS)): check-%: %
+	ctest --preset $* -j $(JOBS)
 
 # cond and every test with AddressSanitizer and UndefinedBehaviorSanitizer
 # in build-asan/. The programs carry their own report options
@@ -102,7 +109,7 @@ check-asan: asan
 deps:
 	@scripts/install-deps
 deps-check:
-	@scripts/install-deps build test manual armhf fuzz packaging
+	@scripts/install-deps build test manual cross $(CROSS_ARCHS) fuzz packaging
 
 include mk/coverage.mk mk/deb.mk mk/fuzz.mk mk/po.mk mk/bench.mk
 
