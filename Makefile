@@ -26,7 +26,7 @@ INSTALL_DIRS = -DCMAKE_INSTALL_PREFIX='$(prefix)' \
 # The cross builds, one for each Debian release architecture that this
 # machine runs, under the user-mode emulator or (i386) natively; each is a
 # preset of that name.
-CROSS_ARCHS := armhf arm64 i386 ppc64el
+CROSS_ARCHS := armhf arm64 i386 s390x ppc64el mips64el
 
 # The suites of `make check`, one after another, so that a failure is easy
 # to read: the native build's ctest suites, the manual page's lint, the
