@@ -23,9 +23,8 @@ INSTALL_DIRS = -DCMAKE_INSTALL_PREFIX='$(prefix)' \
   -DCMAKE_INSTALL_BINDIR='$(bindir)' -DCMAKE_INSTALL_MANDIR='$(mandir)' \
   -DCMAKE_INSTALL_LOCALEDIR='$(localedir)'
 
-# The cross builds, one for each Debian release architecture that this
-# machine runs, under the user-mode emulator or (i386) natively; each is a
-# preset of that name.
+# The cross builds for Debian release architectures, run under the
+# user-mode emulator or (i386) natively; each is a preset of that name.
 CROSS_ARCHS := armhf arm64 i386 s390x ppc64el mips64el
 
 # The suites of `make check`, one after another, so that a failure is easy
