@@ -40,9 +40,9 @@ FLOOR_LIMIT = 1.035
 # cost that grows faster than the input (reached: at most 1.001).
 UNIT_LIMITS = {"word": 41, "digit": 21, "byte": 145, "group": 130}
 RATIO_LIMIT = 1.05
-# Peak bytes of heap and stack per level of nesting (reached: 64.0, one
-# frame of the recursion; frames grow in steps of 16 bytes).
-LEVEL_LIMIT = 72
+# Peak bytes of heap and stack per level of nesting (reached: 6.7, a
+# record of four bytes a level in a block that doubles).
+LEVEL_LIMIT = 8
 
 START_UP_CASES = [  # (label, words, exit status, whether it sets the locale)
     ("`cond -n abc`", ["-n", "abc"], 0, False),
@@ -387,9 +387,13 @@ def main():
         locale_dir = os.path.join(build_dir, "bench-locales")
         locale = os.path.join(locale_dir, LOCALES[-1])
         if not os.path.exists(locale + "/LC_CTYPE"):
-            # localedef warns, and exits 1, about harmless details.
+            # localedef warns, and exits 1, about harmless details; the
+            # locale is good when its files are there.
+            os.makedirs(locale_dir, exist_ok=True)
             subprocess.run(["localedef", "-c", "-i", "en_US", "-f", "UTF-8",
                             locale], **QUIET)
+            if not os.path.exists(locale + "/LC_CTYPE"):
+                fail("localedef could not make " + locale)
         print("bench: start-up", file=sys.stderr)
         start_table = start_up(cond, empty, floor, locale_dir)
         rounds = 20 if args.quick else 200
