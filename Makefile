@@ -60,12 +60,15 @@ check: deps-check
 	  echo "== make $$target"; $(MAKE) --no-print-directory $$target; done
 
 # The installation: cond, its manual page and its catalogues. DESTDIR goes
-# in front of every path; cond reads its catalogues without it.
+# in front of every path; cond reads its catalogues without it. A relative
+# DESTDIR is taken from here, not from the build directory.
 install: build
-	DESTDIR='$(DESTDIR)' cmake --build --preset $(BUILD_PRESET) --target install
+	DESTDIR='$(if $(DESTDIR),$(abspath $(DESTDIR)))' \
+	  cmake --build --preset $(BUILD_PRESET) --target install
 
-# Removes the files that the last `make install` wrote, as CMake listed
-# them in the build tree's install_manifest.txt, DESTDIR included.
+# Removes the files that the last `make install` wrote, where it wrote
+# them: the build tree's install_manifest.txt below the DESTDIR that the
+# installation recorded beside it. The DESTDIR of this command is not used.
 uninstall:
 	cmake --build --preset $(BUILD_PRESET) --target uninstall
 
