@@ -26,9 +26,10 @@ INSTALL_DIRS = -DCMAKE_INSTALL_PREFIX='$(prefix)' \
 # The suites of `make check`, one after another, so that a failure is easy
 # to read: the native build's ctest suites, the manual page's lint, the
 # installation, the armhf build under the emulator, the sanitizers, the
-# Debian packages and their reproducibility, and the fuzzing harnesses.
+# Debian packages, their Build-Depends and their reproducibility, and the
+# fuzzing harnesses.
 CHECKS := check-native check-manual check-install check-armhf check-asan \
-  check-deb check-reproducible check-fuzz
+  check-deb check-build-depends check-reproducible check-fuzz
 
 # configure_and_build(<preset>, <configure arguments>)
 define configure_and_build

@@ -9,7 +9,7 @@ DEB_DIR := build-deb
 DEB_HOST_ARCH = $(shell dpkg --print-architecture)
 DEB_ARCHS = $(DEB_HOST_ARCH) $(filter-out $(DEB_HOST_ARCH),armhf arm64 i386)
 
-.PHONY: dist deb check-deb check-reproducible
+.PHONY: dist deb check-deb check-build-depends check-reproducible
 
 # build-dist/vardune-VERSION.tar.gz: the tracked files without debian/.
 dist:
@@ -24,6 +24,11 @@ deb:
 # purge by piuparts.
 check-deb: deb
 	scripts/check-deb $(DEB_DIR) $(DEB_ARCHS)
+
+# The source package builds, with its suites, in a minimal Debian that
+# holds only its Build-Depends.
+check-build-depends: deb
+	scripts/check-build-depends $(DEB_DIR) $(JOBS)
 
 # The release tarball and every package made a second time elsewhere are
 # bit for bit the same.
