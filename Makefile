@@ -30,10 +30,11 @@ CROSS_ARCHS := armhf arm64 i386 s390x ppc64el mips64el
 # The suites of `make check`, one after another, so that a failure is easy
 # to read: the native build's ctest suites, the manual page's lint, the
 # installation, the cross builds' suites, the sanitizers, the Debian
-# packages and their reproducibility, and the fuzzing harnesses.
+# packages, their Build-Depends and their reproducibility, and the fuzzing
+# harnesses.
 CHECKS := check-native check-manual check-install \
   $(addprefix check-,$(CROSS_ARCHS)) check-asan check-deb \
-  check-reproducible check-fuzz
+  check-build-depends check-reproducible check-fuzz
 
 # configure_and_build(<preset>, <configure arguments>)
 define configure_and_build
@@ -65,12 +66,15 @@ check: deps-check
 	  echo "== make $$target"; $(MAKE) --no-print-directory $$target; done
 
 # The installation: cond, its manual page and its catalogues. DESTDIR goes
-# in front of every path; cond reads its catalogues without it.
+# in front of every path; cond reads its catalogues without it. A relative
+# DESTDIR is taken from here, not from the build directory.
 install: build
-	DESTDIR='$(DESTDIR)' cmake --build --preset $(BUILD_PRESET) --target install
+	DESTDIR='$(if $(DESTDIR),$(abspath $(DESTDIR)))' \
+	  cmake --build --preset $(BUILD_PRESET) --target install
 
-# Removes the files that the last `make install` wrote, as CMake listed
-# them in the build tree's install_manifest.txt, DESTDIR included.
+# Removes the files that the last `make install` wrote, where it wrote
+# them: the build tree's install_manifest.txt below the DESTDIR that the
+# installation recorded beside it. The DESTDIR of this command is not used.
 uninstall:
 	cmake --build --preset $(BUILD_PRESET) --target uninstall
 

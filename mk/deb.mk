@@ -1,22 +1,36 @@
-# The Debian packages of cond, for this machine's architecture and for
-# armhf, each built by dpkg-buildpackage from debian/ in a copy of the
-# source tree (scripts/build-deb): build-deb/ARCH/vardune_*.deb.
+# The release tarball (`make dist`), and the Debian source package built
+# from it with its binary packages for this machine's architecture, armhf,
+# arm64 and i386 (`make deb`, scripts/build-deb): build-deb/source/ and
+# build-deb/ARCH/.
 
+DIST_DIR := build-dist
 DEB_DIR := build-deb
-DEB_ARCHS := $(shell dpkg --print-architecture) armhf
+# Expanded only by the targets that use it: a plain `make` needs no dpkg.
+DEB_HOST_ARCH = $(shell dpkg --print-architecture)
+DEB_ARCHS = $(DEB_HOST_ARCH) $(filter-out $(DEB_HOST_ARCH),armhf arm64 i386)
 
-.PHONY: deb check-deb check-reproducible
+.PHONY: dist deb check-deb check-build-depends check-reproducible
+
+# build-dist/vardune-VERSION.tar.gz: the tracked files without debian/.
+dist:
+	scripts/dist $(DIST_DIR)
 
 deb:
-	@set -e; for arch in $(DEB_ARCHS); do \
-	  scripts/build-deb $(DEB_DIR)/$$arch $$arch $(JOBS); done
+	tarball=$$(scripts/dist $(DIST_DIR)) && \
+	  scripts/build-deb "$$tarball" $(DEB_DIR) $(JOBS) $(DEB_ARCHS)
 
-# lintian, the checks no tool makes, installation into a scratch root, and
-# the package's own test (debian/tests) through autopkgtest.
+# lintian on the source package and every binary package, the package
+# test (debian/tests) on each package, and installation, removal and
+# purge by piuparts.
 check-deb: deb
 	scripts/check-deb $(DEB_DIR) $(DEB_ARCHS)
 
-# A second build of each package elsewhere and later is bit for bit the
-# same.
+# The source package builds, with its suites, in a minimal Debian that
+# holds only its Build-Depends.
+check-build-depends: deb
+	scripts/check-build-depends $(DEB_DIR) $(JOBS)
+
+# The release tarball and every package made a second time elsewhere are
+# bit for bit the same.
 check-reproducible: deb
 	scripts/check-reproducible $(DEB_DIR) $(JOBS) $(DEB_ARCHS)
