@@ -27,6 +27,7 @@ INSTANTIATE_TEST_SUITE_P(
         missing_after("word_bang", {"x", "!"}, "!"),
         // Only a word of exactly two characters is tried as an operator.
         missing_after("lone_dash", {"-", "x"}, "x"),
+        missing_after("lone_dash_empty", {"-", ""}, ""),
         missing_after("three_characters", {"-nn", "x"}, "x"),
         missing_after("bang_prefix_word", {"!x", "y"}, "y"),
         fails("unknown_letter", {"-q", "x"}, "%s: unary operator expected",

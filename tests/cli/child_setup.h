@@ -55,6 +55,19 @@ inline void become_nobody() {
     _exit(setup_failed_status);
 }
 
+// A user and a group of distinct numbers, and no supplementary group: what
+// is compared with the effective user and what with the effective group
+// cannot be mistaken for each other.
+constexpr uid_t other_uid = 1234;
+constexpr gid_t other_gid = 4321;
+
+inline void become_other_ids() {
+  if (setgroups(0, nullptr) != 0 ||
+      setresgid(other_gid, other_gid, other_gid) != 0 ||
+      setresuid(other_uid, other_uid, other_uid) != 0)
+    _exit(setup_failed_status);
+}
+
 // The unprivileged user, allowed no new process or thread: the limit
 // binds every user but root.
 inline void become_nobody_without_threads() {
@@ -64,9 +77,9 @@ inline void become_nobody_without_threads() {
     _exit(setup_failed_status);
 }
 
-// Who runs the command: the suite's own user, root, or the unprivileged
-// user (which needs root to switch to).
-enum Who { ANYONE, AS_ROOT, AS_NOBODY };
+// Who runs the command: the suite's own user, root, the unprivileged user,
+// or the distinct user and group (which need root to switch to).
+enum Who { ANYONE, AS_ROOT, AS_NOBODY, AS_OTHER_IDS };
 
 // Why the rows of who cannot run here, or "" when they can.
 inline std::string who_unavailable(Who who) {
@@ -76,17 +89,21 @@ inline std::string who_unavailable(Who who) {
     return "needs root";
   if (who == AS_ROOT)
     return "";
-  static const std::string reason = [] {
+  auto probe = [](void (*become)(), const std::string &user) {
     ChildSpec spec = cond_in_locale({"x"}, "C");
-    spec.before_exec = become_nobody;
+    spec.before_exec = become;
     const ChildResult r = run_child(spec);
     if (r.exited && r.status == setup_failed_status)
-      return std::string("cannot switch to the unprivileged user");
+      return "cannot switch to " + user;
     if (r.exited && r.status == 127)
-      return std::string("the unprivileged user cannot start the command");
+      return user + " cannot start the command";
     return std::string();
-  }();
-  return reason;
+  };
+  static const std::string nobody =
+      probe(become_nobody, "the unprivileged user");
+  static const std::string other_ids =
+      probe(become_other_ids, "the user 1234 of group 4321");
+  return who == AS_NOBODY ? nobody : other_ids;
 }
 
 // Whether the program is built with AddressSanitizer, which reserves its

@@ -129,6 +129,12 @@ struct FileFixture {
     owned("group_read", 0, supplementary_gid, 0040);
     file("group_write", "g", 0);
     owned("group_write", 0, supplementary_gid, 0020);
+    file("ids_user_group", "", 0);
+    owned("ids_user_group", other_uid, other_gid, 0644);
+    file("ids_swapped", "", 0);
+    owned("ids_swapped", other_gid, other_uid, 0644);
+    file("ids_user_only", "", 0);
+    owned("ids_user_only", other_uid, other_uid, 0644);
 
     const long s = base_second;
     times("same_time", {s, 500}, {s, 500});
@@ -244,6 +250,8 @@ inline void check_file_row(const FileRow &r, const FileFixture &fixture) {
       [&](ChildSpec &spec) {
         if (r.who == AS_NOBODY)
           spec.before_exec = become_nobody;
+        if (r.who == AS_OTHER_IDS)
+          spec.before_exec = become_other_ids;
         if (r.terminal == TERMINAL_IN)
           spec.in = {FdSetup::DUP, "", 0, terminal.slave};
         if (r.terminal == TERMINAL_OUT)

@@ -30,8 +30,8 @@ INSTANTIATE_TEST_SUITE_P(
         fails("false_so_far_then_extra", {"", "-a", "y", "z"},
               "extra argument %s", {"z"}),
         // Longer than the first quoting slot's static buffer.
-        fails("long_extra_word", {"a", "b", std::string(300, 'c'), "d"},
-              "extra argument %s", {"b"}),
+        fails("long_extra_word", {"a", std::string(300, 'c'), "b", "d"},
+              "extra argument %s", {std::string(300, 'c')}),
         fails("long_word_quoted_whole", {"x", std::string(1000, 'y'), "z"},
               "%s: binary operator expected", {std::string(1000, 'y')})),
     row_name);
@@ -65,6 +65,9 @@ INSTANTIATE_TEST_SUITE_P(
         NameRow{"installed", "/usr/local/bin/prog", "prog"},
         NameRow{"bare", "prog", "prog"},
         NameRow{"bare_lt", "lt-prog", "lt-prog"},
+        NameRow{"bare_lt_without_hyphen", "ltprog", "ltprog"},
+        NameRow{"libtool_dir_lt_without_hyphen", "build/.libs/ltprog",
+                "ltprog"},
         NameRow{"relative", "build/prog", "prog"},
         NameRow{"libtool_wrapper", "build/.libs/lt-prog", "prog"},
         NameRow{"libtool_dir", "build/.libs/prog", "prog"},

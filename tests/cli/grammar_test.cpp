@@ -1,6 +1,7 @@
 // The general grammar: precedence, negation, groups, evaluation of every
 // term, and the messages of malformed expressions.
 #include "cond_rows.h"
+#include "nesting_words.h"
 
 #include <random>
 
@@ -46,6 +47,12 @@ INSTANTIATE_TEST_SUITE_P(
         // R < 4 after "-a": no length form, and "-l" is no unary operator.
         fails("dash_l_short", {"x", "-a", "-l", "abc"},
               "%s: unary operator expected", {"-l"}),
+        // An operator two words on makes no length form without a right
+        // operand after it, nor one word on a binary form.
+        fails("length_form_needs_four_words", {"a", "-a", "-l", "x", "="},
+              "%s: unary operator expected", {"-l"}),
+        fails("binary_form_needs_three_words", {"x", "-a", "a", "="},
+              "extra argument %s", {"="}),
         // A unary operator takes the next word, whatever it is.
         fails("unary_swallows_or", {"x", "-a", "-n", "-o", "y"},
               "extra argument %s", {"y"})),
@@ -145,9 +152,14 @@ std::vector<Row> parity_rows() {
 INSTANTIATE_TEST_SUITE_P(Parity, Grammar, testing::ValuesIn(parity_rows()),
                          row_name);
 
-// Nesting far deeper than any recursion limit a stack would set by itself.
+// Nesting far deeper than any recursion limit a stack would set by itself,
+// and on either side of each depth where the open groups move to larger
+// storage.
 std::vector<Row> nesting_rows() {
   std::vector<Row> rows;
+  for (int depth : {63, 64, 65, 127, 128, 129, 256, 257})
+    rows.push_back(
+        yes("closed_groups_" + std::to_string(depth), closed_groups(depth)));
   for (int depth : {1000, 1001, 20000}) {
     std::vector<std::string> words;
     for (int k = 0; k < depth; ++k)

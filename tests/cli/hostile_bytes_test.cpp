@@ -165,6 +165,27 @@ TEST_P(HostileBytes, LocaleIsInEffect) {
   }
 }
 
+// A word that ends inside a character of an encoding whose later bytes
+// may be ASCII: every byte from where the character begins is escaped,
+// none is written as itself.
+TEST(HostileBytes, WordEndsInsideAFourByteCharacter) {
+  const struct {
+    std::string word, quoted;
+  } rows[] = {
+      {"\x81\x30", "'\\201\\060'"},
+      {"\x81\x30\x81", "'\\201\\060\\201'"},
+      {"a\x81\x30", "'a\\201\\060'"},
+  };
+  for (const auto &row : rows) {
+    const ChildSpec spec =
+        cond_in_locale({"1", "-eq", row.word}, "zh_CN.GB18030");
+    SCOPED_TRACE(show_words(spec.args));
+    expect_outcome(run_child(spec), 2,
+                   default_prefix(spec) + ": invalid integer " + row.quoted +
+                       "\n");
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Locales, HostileBytes,
     ::testing::Values(Locale{"C", TEXT_ASCII}, Locale{"C.UTF-8", TEXT_UTF8},

@@ -29,6 +29,7 @@ struct LocaleRow {
   std::vector<std::string> words;
   int status;
   bool needs_locale;
+  const char *locale = nbsp_locale;
 };
 
 void PrintTo(const LocaleRow &row, std::ostream *os) {
@@ -42,6 +43,12 @@ const LocaleRow locale_rows[] = {
     {"unequal", {"a", "!=", "b"}, 0, false},
     {"integers", {"1", "-lt", "2"}, 0, false},
     {"c_blanks_around_integer", {" 7\t", "-eq", "7"}, 0, false},
+    // The "C" locale's white space needs no locale, whichever one is set.
+    {"carriage_return_in_German", {"1", "-eq", "1\r"}, 0, false, "de_DE.UTF-8"},
+    {"tab_in_German", {"1", "-eq", "1\t"}, 0, false, "de_DE.UTF-8"},
+    {"newline_in_German", {"1", "-eq", "1\n"}, 0, false, "de_DE.UTF-8"},
+    {"vertical_tab_in_German", {"\v1", "-eq", "1"}, 0, false, "de_DE.UTF-8"},
+    {"form_feed_in_German", {"\f1", "-eq", "1"}, 0, false, "de_DE.UTF-8"},
     {"length", {"-l", "abc", "-eq", "3"}, 0, false},
     {"directory", {"-d", "/"}, 0, false},
     {"terminal", {"-t", "9"}, 1, false},
@@ -55,23 +62,23 @@ const LocaleRow locale_rows[] = {
     {"extra_argument", {"a", "b", "c", "d"}, 2, true},
 };
 
-// A copy of the generated locale in a directory of its own, so that the
-// runs of other suites do not show up in its watch.
+// A copy of a generated locale in a directory of its own, so that the runs
+// of other suites do not show up in its watch.
 class LocaleFiles {
 public:
-  LocaleFiles() {
+  explicit LocaleFiles(const char *locale) {
     std::string pattern = VARDUNE_BINARY_DIR "/locale-watch-XXXXXX";
     if (!mkdtemp(pattern.data()))
       ADD_FAILURE() << "mkdtemp: " << strerror(errno);
     dir_ = pattern;
-    fs::copy(fs::path(test_locpath()) / nbsp_locale,
-             fs::path(dir_) / nbsp_locale, fs::copy_options::recursive);
+    fs::copy(fs::path(test_locpath()) / locale, fs::path(dir_) / locale,
+             fs::copy_options::recursive);
     watch_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     for (const auto &entry :
-         fs::recursive_directory_iterator(fs::path(dir_) / nbsp_locale))
+         fs::recursive_directory_iterator(fs::path(dir_) / locale))
       if (entry.is_directory())
         add_watch(entry.path());
-    add_watch(fs::path(dir_) / nbsp_locale);
+    add_watch(fs::path(dir_) / locale);
     opens(); // the walk above opened the directories
   }
   ~LocaleFiles() {
@@ -112,8 +119,8 @@ class LocaleOnDemand : public testing::TestWithParam<LocaleRow> {};
 
 TEST_P(LocaleOnDemand, LocaleFilesOpenedOnlyWhenNeeded) {
   const LocaleRow &row = GetParam();
-  LocaleFiles files;
-  ChildSpec spec = cond_in_locale(row.words, nbsp_locale);
+  LocaleFiles files(row.locale);
+  ChildSpec spec = cond_in_locale(row.words, row.locale);
   spec.environment["LOCPATH"] = files.dir();
   const ChildResult r = run_child(spec);
   ASSERT_TRUE(r.exited) << "signal " << r.signal;

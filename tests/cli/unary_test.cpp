@@ -64,7 +64,7 @@ std::vector<FileRow> named(std::vector<FileRow> rows) {
         name += spelled_out(c);
       name += '_';
     }
-    const char *who[] = {"", "as_root_", "as_nobody_"};
+    const char *who[] = {"", "as_root_", "as_nobody_", "as_other_ids_"};
     const char *terminal[] = {"", "tty_in_", "tty_out_"};
     name += who[r.who];
     name += terminal[r.terminal];
@@ -230,6 +230,60 @@ INSTANTIATE_TEST_SUITE_P(
         is("-w", "$D/group_write", AS_NOBODY),
         isnt("-r", "$D/group_write", AS_NOBODY),
         isnt("-G", "$D/group_write", AS_NOBODY),
+        // An effective user and group that differ from each other: "-O"
+        // compares the owner with the one, "-G" the group with the other.
+        is("-O", "$D/ids_user_group", AS_OTHER_IDS),
+        is("-G", "$D/ids_user_group", AS_OTHER_IDS),
+        isnt("-O", "$D/ids_swapped", AS_OTHER_IDS),
+        isnt("-G", "$D/ids_swapped", AS_OTHER_IDS),
+        is("-O", "$D/ids_user_only", AS_OTHER_IDS),
+        isnt("-G", "$D/ids_user_only", AS_OTHER_IDS),
+    })),
+    file_row_name);
+
+// A check's truth inside the general grammar, where the value itself, not
+// only whether it is zero, goes into the conjunction: each operator true
+// on a fixture, after "-a", and negated before it.
+std::vector<FileRow> in_grammar(const std::vector<FileRow> &true_rows) {
+  std::vector<FileRow> rows;
+  for (const FileRow &r : true_rows) {
+    const std::string op = r.row.words[0], word = r.row.words[1];
+    rows.push_back(r);
+    rows.back().row = yes("", {"x", "-a", op, word});
+    rows.push_back(r);
+    rows.back().row = no("", {"!", op, word, "-a", "x"});
+  }
+  // The first term of a conjunction and of a disjunction.
+  rows.push_back({yes("", {"-e", "$D/reg", "-a", "x"})});
+  rows.push_back({yes("", {"-e", "$D/reg", "-o", ""})});
+  return named(rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    InGrammar, Unary,
+    testing::ValuesIn(in_grammar({
+        is("-e", "$D/reg"),
+        is("-f", "$D/reg"),
+        is("-d", "$D/dir"),
+        is("-L", "$D/link_reg"),
+        is("-h", "$D/link_reg"),
+        is("-p", "$D/fifo"),
+        is("-S", "$D/sock"),
+        is("-c", "/dev/null"),
+        is("-b", "$D/blk"),
+        is("-s", "$D/reg"),
+        is("-u", "$D/suid"),
+        is("-g", "$D/sgid"),
+        is("-k", "$D/sticky_dir"),
+        is("-N", "$D/modified_1ns_later"),
+        is("-r", "$D/reg"),
+        is("-w", "$D/reg"),
+        is("-x", "$D/exec"),
+        is("-O", "$D/reg"),
+        {yes("", {"-G", "$D/reg"}), ANYONE, NO_TERMINAL, {"own_group"}},
+        is("-n", "x"),
+        is("-z", ""),
+        is("-t", "0", ANYONE, TERMINAL_IN),
     })),
     file_row_name);
 
@@ -281,6 +335,15 @@ INSTANTIATE_TEST_SUITE_P(
         not_unary("capital_e", "-E"), not_unary("double_dash", "--"),
         not_unary("capital_f", "-F"), not_unary("capital_t", "-T"),
         not_unary("bang", "-!"), not_unary("paren", "-("),
+        // The letters beside each operator letter, and the bytes beside
+        // the ranges of letters, are no operators.
+        not_unary("capital_a", "-A"), not_unary("capital_z", "-Z"),
+        not_unary("capital_h", "-H"), not_unary("capital_k", "-K"),
+        not_unary("capital_m", "-M"), not_unary("capital_p", "-P"),
+        not_unary("capital_r", "-R"), not_unary("i", "-i"),
+        not_unary("j", "-j"), not_unary("m", "-m"), not_unary("v", "-v"),
+        not_unary("y", "-y"), not_unary("at", "-@"), not_unary("bracket", "-["),
+        not_unary("grave", "-`"), not_unary("brace", "-{"),
         failing("unknown_in_longer_expression", {"x", "-a", "-q", "y"},
                 "%s: unary operator expected", {"-q"}),
         failing("unknown_even_without_operand", {"x", "-a", "-q"},

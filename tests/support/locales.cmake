@@ -35,5 +35,6 @@ vardune_test_locale(en_US.ISO-8859-1 en_US ISO-8859-1)
 vardune_test_locale(en_US.UTF-8 en_US UTF-8)
 vardune_test_locale(de_DE.UTF-8 de_DE UTF-8)
 vardune_test_locale(fr_FR.UTF-8 fr_FR UTF-8)
+vardune_test_locale(zh_CN.GB18030 zh_CN GB18030)
 vardune_test_locale(nbsp.ISO-8859-1 ${CMAKE_CURRENT_LIST_DIR}/nbsp_blank
                     ISO-8859-1)
