@@ -1,5 +1,6 @@
 #include "quote_slots.h"
 
+#include "grow_block.h"
 #include "quote_engine.h"
 #include "stream_check.h"
 
@@ -38,16 +39,11 @@ static void grow_slots(int32_t n) {
     b = n + 1;
   }
 
-  QuoteSlot *grown;
-  if (slot_vector == first_slot) {
-    grown = static_cast<QuoteSlot *>(realloc(nullptr, slot_bytes(b)));
-    if (grown)
-      grown[0] = first_slot[0];
-  } else {
-    grown = static_cast<QuoteSlot *>(realloc(slot_vector, slot_bytes(b)));
-  }
-  if (!grown)
-    die_out_of_memory();
+  const bool first = slot_vector == first_slot;
+  QuoteSlot *grown = static_cast<QuoteSlot *>(
+      grow_block(first ? nullptr : slot_vector, slot_bytes(b)));
+  if (first)
+    grown[0] = first_slot[0];
   for (int32_t k = a; k < b; ++k)
     grown[k] = QuoteSlot{0, nullptr};
   slot_vector = grown;
@@ -69,11 +65,11 @@ char *quote_operand_n(int n, const char *text, const QuotingOptions *options) {
     if (length == UINT32_MAX)
       die_out_of_memory();
     slot->capacity = length + 1;
+    // The old text is of no use, so the buffer is released first and a
+    // new one taken, not resized.
     if (slot->storage != first_slot_buffer)
       free(slot->storage);
-    slot->storage = static_cast<char *>(malloc(slot->capacity));
-    if (!slot->storage)
-      die_out_of_memory();
+    slot->storage = static_cast<char *>(grow_block(nullptr, slot->capacity));
     quote_buffer(slot->storage, slot->capacity, text, options->style_id,
                  options->flag_bits, options->escape_set, options->open_mark,
                  options->close_mark);

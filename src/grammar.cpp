@@ -24,13 +24,12 @@
 #include "binary.h"
 #include "cursor.h"
 #include "evaluate.h"
+#include "grow_block.h"
 #include "messages.h"
 #include "quote_slots.h"
-#include "stream_check.h"
 #include "unary.h"
 #include "words.h"
 
-#include <stdlib.h>
 #include <string.h>
 
 // What the expression around an open group had reached, as truth values.
@@ -51,10 +50,8 @@ static size_t level_room = sizeof first_levels / sizeof *first_levels;
 static void push_level(size_t depth, OpenGroup group) {
   if (depth == level_room) {
     OpenGroup *grown = static_cast<OpenGroup *>(
-        realloc(levels == first_levels ? nullptr : levels,
-                2 * level_room * sizeof *levels));
-    if (!grown)
-      die_out_of_memory();
+        grow_block(levels == first_levels ? nullptr : levels,
+                   2 * level_room * sizeof *levels));
     if (levels == first_levels)
       memcpy(grown, first_levels, sizeof first_levels);
     levels = grown;

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <map>
+#include <set>
 #include <string>
 
 namespace {
@@ -214,7 +215,8 @@ TEST_P(NestingMemory, Outcome) {
     GTEST_SKIP() << reason;
   const ChildSpec spec = limited(row.words, row.limits, row.environment);
   const std::string err =
-      row.message.empty() ? "" : default_prefix(spec) + ": " + row.message + "\n";
+      row.message.empty() ? ""
+                          : default_prefix(spec) + ": " + row.message + "\n";
   expect_outcome(run_child(spec), row.status, err);
 }
 
@@ -296,6 +298,92 @@ INSTANTIATE_TEST_SUITE_P(Forms, GroupAddressSpace,
                            return std::string(info.param.name);
                          });
 
+// Wherever the address space runs out, the command says so and never dies
+// of a signal: page by page, from the smallest limit at which a program
+// loads at all up to the one at which the command answers, with the same
+// addresses in every run. The answer, "memory exhausted", or a failure of
+// the dynamic loader just as the empty program fails there: nothing else.
+struct SweptRow {
+  const char *name;
+  Words words;
+};
+
+void PrintTo(const SweptRow &row, std::ostream *os) {
+  *os << row.name;
+}
+
+const SweptRow swept_rows[] = {
+    {"100000_levels", closed_groups(100000)},
+    {"long_word_quoted", {"1", "-eq", long_word}},
+};
+
+class AddressSpaceSweep : public ::testing::TestWithParam<SweptRow> {};
+
+TEST_P(AddressSpaceSweep, MemoryExhaustedNeverASignal) {
+  const Words &words = GetParam().words;
+  const std::string reason = limits_unavailable({0, 1 * MiB});
+  if (!reason.empty())
+    GTEST_SKIP() << reason;
+  const rlim_t page = sysconf(_SC_PAGESIZE);
+  // A limit of 0 is none.
+  auto run = [&](const char *program, rlim_t bytes) {
+    ChildSpec spec = limited(words, {0, bytes, false, true});
+    spec.program = program;
+    return run_child(spec);
+  };
+
+  // The empty program loads from here on, and fails below in these ways.
+  rlim_t low = 1 * MiB, high = 256 * MiB;
+  auto loads = [&](rlim_t bytes) {
+    const ChildResult r = run(VARDUNE_EMPTY_PROGRAM, bytes);
+    return r.exited && r.status == 0;
+  };
+  ASSERT_FALSE(loads(low));
+  ASSERT_TRUE(loads(high));
+  while (high - low > page) {
+    const rlim_t middle = (low + (high - low) / 2) / page * page;
+    (loads(middle) ? high : low) = middle;
+  }
+  std::set<std::pair<int, std::string>> loader_failures;
+  for (rlim_t bytes = high - 16 * page; bytes < high; bytes += page) {
+    const ChildResult r = run(VARDUNE_EMPTY_PROGRAM, bytes);
+    ASSERT_TRUE(r.exited) << "the empty program, signal " << r.signal;
+    if (r.status != 0)
+      loader_failures.insert({r.status, r.err});
+  }
+  ASSERT_FALSE(loader_failures.empty());
+
+  const ChildResult answer = run(VARDUNE_TRANSLATED_COND, 0);
+  ASSERT_TRUE(answer.exited);
+  const std::string exhausted =
+      default_prefix(limited(words, {})) + ": memory exhausted\n";
+  // Reporting takes two pages of stack or more, so a limit at which the
+  // stack cannot grow for it spans two pages at least.
+  int exhausted_runs = 0;
+  for (rlim_t bytes = high;; bytes += 2 * page) {
+    ASSERT_LT(bytes, high + 64 * MiB) << "no answer";
+    const ChildResult r = run(VARDUNE_TRANSLATED_COND, bytes);
+    SCOPED_TRACE("address space " + std::to_string(bytes / 1024) + " KiB");
+    ASSERT_TRUE(r.exited) << "signal " << r.signal;
+    if (r.status == answer.status && r.err == answer.err)
+      break;
+    if (r.status == 2 && r.err == exhausted) {
+      ++exhausted_runs;
+      continue;
+    }
+    ASSERT_TRUE(loader_failures.count({r.status, r.err}))
+        << "status " << r.status << ", stderr " << r.err;
+  }
+  // Memory ran out for the command itself, not only for the loader.
+  EXPECT_GT(exhausted_runs, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, AddressSpaceSweep,
+                         ::testing::ValuesIn(swept_rows),
+                         [](const ::testing::TestParamInfo<SweptRow> &info) {
+                           return std::string(info.param.name);
+                         });
+
 // An instrumenting tool runs the program on a stack of its own, under an
 // address-space limit as well; nesting takes nothing from it.
 TEST(NestingMemory, UnderValgrind) {
@@ -306,8 +394,8 @@ TEST(NestingMemory, UnderValgrind) {
   const std::string reason = limits_unavailable(limits);
   if (!reason.empty())
     GTEST_SKIP() << reason;
-  for (const Words &words : {Words{"(", "x", "-a", "x", "-a", "x", ")"},
-                             closed_groups(20000)}) {
+  for (const Words &words :
+       {Words{"(", "x", "-a", "x", "-a", "x", ")"}, closed_groups(20000)}) {
     SCOPED_TRACE(std::to_string(words.size()) + " words");
     ChildSpec spec = limited(words, limits);
     spec.args.insert(spec.args.begin(),
