@@ -1,9 +1,9 @@
 #include "quote_engine.h"
 
+#include "invariant.h"
 #include "locale_on_demand.h"
 #include "quote_marks.h"
 
-#include <assert.h>
 #include <ctype.h>
 #include <stdlib.h>
 #include <string.h>
@@ -320,7 +320,7 @@ void quote_for_shell(Output *out, const char *text, bool always, bool escapes) {
 uint32_t quote_buffer(char *buffer, uint32_t size, const char *text,
                       int32_t style, int32_t flags, const uint32_t *escape_set,
                       const char *open_mark, const char *close_mark) {
-  assert(style >= QS_VERBATIM && style <= QS_CALLER_MARKS);
+  invariant(style >= QS_VERBATIM && style <= QS_CALLER_MARKS);
   // Marks, character classes and decoding are the locale's.
   need_locale();
 

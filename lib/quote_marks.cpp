@@ -1,9 +1,9 @@
 #include "quote_marks.h"
 
+#include "invariant.h"
 #include "message_lookup.h"
 #include "quote_styles.h"
 
-#include <assert.h>
 #include <locale.h>
 #include <string.h>
 
@@ -34,7 +34,7 @@ size_t decode_char32(char32_t *out, const char *text, size_t length,
   }
   const size_t r = mbrtoc32(out, text, length, state);
   // A 32-bit decoder never owes a second character.
-  assert(r != static_cast<size_t>(-3));
+  invariant(r != static_cast<size_t>(-3));
   if (r == static_cast<size_t>(-1) || r == static_cast<size_t>(-2)) {
     if (length == 0 || ctype_locale_is_not_c())
       return r;

@@ -1,10 +1,10 @@
 #include "quote_slots.h"
 
 #include "grow_block.h"
+#include "invariant.h"
 #include "quote_engine.h"
 #include "stream_check.h"
 
-#include <assert.h>
 #include <errno.h>
 #include <stdlib.h>
 
@@ -52,7 +52,7 @@ static void grow_slots(int32_t n) {
 
 char *quote_operand_n(int n, const char *text, const QuotingOptions *options) {
   const int saved_errno = errno;
-  assert(n >= 0);
+  invariant(n >= 0);
   if (n >= slot_count)
     grow_slots(n);
 

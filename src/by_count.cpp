@@ -8,12 +8,11 @@
 #include "binary.h"
 #include "cursor.h"
 #include "evaluate.h"
+#include "invariant.h"
 #include "messages.h"
 #include "quote_slots.h"
 #include "unary.h"
 #include "words.h"
-
-#include <assert.h>
 
 static CountReading truth(int value) {
   return value ? READ_TRUE : READ_FALSE;
@@ -88,7 +87,7 @@ static CountReading read_four() {
 
 // one := w1 (true when w1 is non-empty)
 CountReading read_by_count(int nargs) {
-  assert(0 < nargs);
+  invariant(0 < nargs);
   switch (nargs) {
   case 1: {
     const int value = arg_vector[arg_pos][0] != '\0';

@@ -1,0 +1,13 @@
+// The states that no input can reach: a caller's error or an impossible
+// result. Reaching one ends the process abnormally, with the platform's
+// assertion message, whatever the build's flags: unlike assert, the check
+// does not depend on NDEBUG, so a packager's -DNDEBUG changes nothing.
+#pragma once
+
+#define invariant(condition)                                                  \
+  ((condition) ? static_cast<void>(0)                                          \
+               : invariant_failed(#condition, __FILE__, __LINE__,              \
+                                  __func__))
+
+[[noreturn]] void invariant_failed(const char *condition, const char *file,
+                                   unsigned int line, const char *function);
