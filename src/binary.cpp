@@ -77,10 +77,13 @@ static int compare_integers(bool left_is_length, const char *left,
 }
 
 int evaluate_binary(bool left_is_length, BinaryOpKind kind) {
-  const int i = left_is_length ? arg_pos + 1 : arg_pos;
+  // The left operand, and the words of the form: a "-l" before it, the
+  // operand, the operator, a "-l" when four words remain, the operand.
+  const int i = arg_pos + left_is_length;
   const bool right_is_length =
       i + 3 < arg_count && word_is(arg_vector[i + 2], "-l");
-  arg_pos = right_is_length ? i + 4 : i + 3;
+  // Past the whole form before any operand is examined.
+  advance_cursor_by(left_is_length + 3 + right_is_length);
 
   const char *left = arg_vector[i];
   const char *op = arg_vector[i + 1];

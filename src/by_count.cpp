@@ -4,6 +4,9 @@
 // nested in a group never nests a call. A reading of an expression always
 // starts on a word that exists, so the grammar's first check for a word
 // cannot fail there.
+//
+//   count(n) := one | two | three | four    (n = 1 to 4)
+//             | expression                  (n = 5 or more)
 
 #include "binary.h"
 #include "cursor.h"
@@ -28,7 +31,7 @@ static CountReading read_two() {
   const char *w1 = arg_vector[arg_pos];
   if (word_is(w1, "!")) {
     const int value = arg_vector[arg_pos + 1][0] == '\0';
-    arg_pos += 2;
+    advance_cursor_by(2);
     return truth(value);
   }
   if (looks_like_unary(w1))
@@ -54,7 +57,7 @@ static CountReading read_three() {
   }
   if (word_is(w1, "(") && word_is(w3, ")")) {
     const int value = w2[0] != '\0';
-    arg_pos += 3;
+    advance_cursor_by(3);
     return truth(value);
   }
   if (word_is(w2, "-a") || word_is(w2, "-o"))
@@ -86,14 +89,17 @@ static CountReading read_four() {
 }
 
 // one := w1 (true when w1 is non-empty)
+static CountReading read_one() {
+  const int value = arg_vector[arg_pos][0] != '\0';
+  advance_cursor();
+  return truth(value);
+}
+
 CountReading read_by_count(int nargs) {
   invariant(0 < nargs);
   switch (nargs) {
-  case 1: {
-    const int value = arg_vector[arg_pos][0] != '\0';
-    advance_cursor();
-    return truth(value);
-  }
+  case 1:
+    return read_one();
   case 2:
     return read_two();
   case 3:
@@ -103,11 +109,4 @@ CountReading read_by_count(int nargs) {
   default:
     return READ_EXPRESSION;
   }
-}
-
-int evaluate_by_count(int nargs) {
-  const CountReading reading = read_by_count(nargs);
-  if (reading < READ_EXPRESSION)
-    return reading;
-  return evaluate_expression() ^ (reading == READ_NEGATED_EXPRESSION);
 }

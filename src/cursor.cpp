@@ -15,6 +15,10 @@ void advance_cursor() {
   ++arg_pos;
 }
 
+void advance_cursor_by(int n) {
+  arg_pos += n;
+}
+
 void advance_cursor_checked() {
   ++arg_pos;
   if (arg_pos >= arg_count)

@@ -11,6 +11,8 @@ extern int arg_pos;
 
 // Steps past a word that is known to exist.
 void advance_cursor();
+// Steps past n words that are known to exist.
+void advance_cursor_by(int n);
 // Steps past a word that must be followed by another.
 void advance_cursor_checked();
 // Fails unless a word is left to read.

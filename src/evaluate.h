@@ -15,11 +15,12 @@ enum CountReading : int {
 
 // The reading of the nargs words from arg_pos by the rules for one to four
 // words; five or more are always an expression. Evaluates what the rules
-// settle themselves, and stops where the general grammar is to go on.
+// settle themselves, and stops where the general grammar is to go on
+// (by_count.cpp).
 CountReading read_by_count(int nargs);
 
 // The truth value of the nargs words from arg_pos: read_by_count, and the
-// general grammar where it leaves off.
+// general grammar where it leaves off (grammar.cpp).
 int evaluate_by_count(int nargs);
 
 // A disjunction of conjunctions of terms, up to the first word after a term

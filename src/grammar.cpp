@@ -1,4 +1,5 @@
-// The general grammar, from the weakest binding to the strongest:
+// The general grammar, from the weakest binding to the strongest; each
+// production stands again above the code that carries it out.
 //
 //   expression  := conjunction { "-o" conjunction }
 //   conjunction := term { "-a" term }
@@ -16,10 +17,9 @@
 // that its syntax is checked all the same.
 //
 // A group that the count rules hand back as an expression is read by the
-// same loop as the expression around it: what that expression had reached
-// is kept on a stack of open groups until the group's words end, so that
-// no call nests and the stack that any library call runs on stays as
-// shallow as in a run without groups.
+// same loop as the expression around it, which waits on a stack of open
+// groups until the group's words end: no call nests, and the stack that
+// any library call runs on stays as shallow as in a run without groups.
 
 #include "binary.h"
 #include "cursor.h"
@@ -32,12 +32,13 @@
 
 #include <string.h>
 
-// What the expression around an open group had reached, as truth values.
+// What an expression has reached, as truth values: the one being read, and
+// each one that waits on the stack for the value of a group inside it.
 struct OpenGroup {
   unsigned char disjunction; // its disjunction so far
-  unsigned char conjunction; // the conjunction that the group is a term of
-  unsigned char parity;      // an odd number of "!" before the group
-  unsigned char negated;     // the count rules negate that expression
+  unsigned char conjunction; // its current conjunction so far
+  unsigned char parity;      // an odd number of "!" before its current term
+  unsigned char negated;     // the count rules negate it as a whole
 };
 
 // The open groups, innermost last. The first levels need no allocation;
@@ -47,7 +48,7 @@ static OpenGroup first_levels[64];
 static OpenGroup *levels = first_levels;
 static size_t level_room = sizeof first_levels / sizeof *first_levels;
 
-static void push_level(size_t depth, OpenGroup group) {
+static void push_level(size_t depth, const OpenGroup &group) {
   if (depth == level_room) {
     OpenGroup *grown = static_cast<OpenGroup *>(
         grow_block(levels == first_levels ? nullptr : levels,
@@ -60,39 +61,24 @@ static void push_level(size_t depth, OpenGroup group) {
   levels[depth] = group;
 }
 
-// Past the "(", the group's words counted and read by the count rules.
-static CountReading open_group() {
-  advance_cursor_checked();
-  const int first = arg_pos;
-  const int remaining = arg_count - first;
-  int count = remaining;
-  for (int k = 1; k <= 4 && k < remaining; ++k) {
-    if (word_is(arg_vector[first + k], ")")) {
-      count = k;
-      break;
-    }
+// Whether the word at the cursor, if any, is exactly text.
+template <size_t N> static bool next_word_is(const char (&text)[N]) {
+  return arg_pos != arg_count && word_is(arg_vector[arg_pos], text);
+}
+
+// term := { "!" } primary
+// The parity of the "!" before a term's primary.
+static int negation_prefix() {
+  int parity = 0;
+  while (word_is(arg_vector[arg_pos], "!")) {
+    advance_cursor_checked();
+    parity ^= 1;
   }
-  return read_by_count(count);
+  return parity;
 }
 
-// The ")" after a group whose words have been read.
-[[noreturn]] static void fail_unclosed_group() {
-  if (arg_pos == arg_count)
-    // TRANSLATORS: %s is a closing parenthesis in quotation marks.
-    syntax_fail(_("%s expected"), quote_operand(")"));
-  // TRANSLATORS: the first %s is a closing parenthesis, the second the
-  // word found in its place, both in quotation marks.
-  syntax_fail(_("%s expected, found %s"),
-              quote_operand_n(0, ")", &operand_quoting),
-              quote_operand_n(1, arg_vector[arg_pos], &operand_quoting));
-}
-
-static inline void close_group() {
-  if (arg_pos == arg_count || !word_is(arg_vector[arg_pos], ")"))
-    fail_unclosed_group();
-  advance_cursor();
-}
-
+// primary := "-l" word BINARY word | word BINARY word | "-" letter word
+//          | word
 // Every primary but a group. The binary readings come before the unary
 // one, so "-f = x" compares the word "-f" with "x".
 static int evaluate_primary() {
@@ -115,34 +101,78 @@ static int evaluate_primary() {
   return word[0] != '\0';
 }
 
-// Whether the word at the cursor, if any, is exactly text.
-template <size_t N> static bool next_word_is(const char (&text)[N]) {
-  return arg_pos != arg_count && word_is(arg_vector[arg_pos], text);
+// group := the words up to the first ")" among the four after the group's
+//          first word, else all the words that remain
+// Past the "(", the group's words counted and read by the count rules.
+static CountReading open_group() {
+  advance_cursor_checked();
+  const int first = arg_pos;
+  const int remaining = arg_count - first;
+  int count = remaining;
+  for (int k = 1; k <= 4 && k < remaining; ++k) {
+    if (word_is(arg_vector[first + k], ")")) {
+      count = k;
+      break;
+    }
+  }
+  return read_by_count(count);
 }
 
+// A group's words have been read, and no ")" follows.
+[[noreturn]] static void fail_unclosed_group() {
+  if (arg_pos == arg_count)
+    // TRANSLATORS: %s is a closing parenthesis in quotation marks.
+    syntax_fail(_("%s expected"), quote_operand(")"));
+  // TRANSLATORS: the first %s is a closing parenthesis, the second the
+  // word found in its place, both in quotation marks.
+  syntax_fail(_("%s expected, found %s"),
+              quote_operand_n(0, ")", &operand_quoting),
+              quote_operand_n(1, arg_vector[arg_pos], &operand_quoting));
+}
+
+// primary := "(" group ")"
+// The ")" after a group whose words have been read.
+static inline void close_group() {
+  if (!next_word_is(")"))
+    fail_unclosed_group();
+  advance_cursor();
+}
+
+// conjunction := term { "-a" term }
+// expression  := conjunction { "-o" conjunction }
+// The step after a term of the given value: true when another term
+// follows, in this conjunction or in the next, false when the expression
+// ends here.
+static bool term_follows(OpenGroup *expression, int value) {
+  expression->conjunction &= value ^ expression->parity;
+  if (next_word_is("-a")) {
+    advance_cursor_checked();
+    return true;
+  }
+  expression->disjunction |= expression->conjunction;
+  if (next_word_is("-o")) {
+    advance_cursor_checked();
+    expression->conjunction = 1;
+    return true;
+  }
+  return false;
+}
+
+// A term, then the step after it, until the expression ends; a group that
+// is an expression of its own opens and closes within the same loop.
 int evaluate_expression() {
-  size_t depth = 0;
-  int disjunction = 0, conjunction = 1, parity, negated = 0;
   require_word();
+  OpenGroup expression = {0, 1, 0, 0};
+  size_t depth = 0;
   for (;;) {
-    // A term: its "!" prefix, then its primary.
-    parity = 0;
-    while (word_is(arg_vector[arg_pos], "!")) {
-      advance_cursor_checked();
-      parity ^= 1;
-    }
+    expression.parity = negation_prefix();
     int value;
     if (word_is(arg_vector[arg_pos], "(")) {
       const CountReading reading = open_group();
       if (reading >= READ_EXPRESSION) {
-        // The group's expression begins; this one waits for its value.
-        push_level(depth++, {static_cast<unsigned char>(disjunction),
-                             static_cast<unsigned char>(conjunction),
-                             static_cast<unsigned char>(parity),
-                             static_cast<unsigned char>(negated)});
-        disjunction = 0;
-        conjunction = 1;
-        negated = reading == READ_NEGATED_EXPRESSION;
+        // The group's words are an expression: the one around it waits.
+        push_level(depth++, expression);
+        expression = {0, 1, 0, reading == READ_NEGATED_EXPRESSION};
         continue;
       }
       close_group();
@@ -151,30 +181,23 @@ int evaluate_expression() {
       value = evaluate_primary();
     }
 
-    // After a term: the next one, or the end of this expression, which
-    // may be the end of the group's words that a term of the expression
-    // around it waits for.
-    for (;;) {
-      conjunction &= value ^ parity;
-      if (next_word_is("-a")) {
-        advance_cursor_checked();
-        break;
-      }
-      disjunction |= conjunction;
-      if (next_word_is("-o")) {
-        advance_cursor_checked();
-        conjunction = 1;
-        break;
-      }
-      value = disjunction ^ negated;
+    // Where an expression ends, so may the group it was, whose value is
+    // then a term of the expression around it.
+    while (!term_follows(&expression, value)) {
+      value = expression.disjunction ^ expression.negated;
       if (depth == 0)
         return value;
-      const OpenGroup &outer = levels[--depth];
-      disjunction = outer.disjunction;
-      conjunction = outer.conjunction;
-      parity = outer.parity;
-      negated = outer.negated;
+      expression = levels[--depth];
       close_group();
     }
   }
+}
+
+// The count rules settle what they can; where they read an expression,
+// the grammar goes on.
+int evaluate_by_count(int nargs) {
+  const CountReading reading = read_by_count(nargs);
+  if (reading < READ_EXPRESSION)
+    return reading;
+  return evaluate_expression() ^ (reading == READ_NEGATED_EXPRESSION);
 }
