@@ -581,6 +581,14 @@ TEST_F(QuoteEngine, OmitMarksFlag) {
        caller_marks("<<", ">>", QF_OMIT_MARKS), "a>>b", "<<a\\>>b>>"},
       {"shell style: no effect", "C", style(QS_SHELL_AS_NEEDED, QF_OMIT_MARKS),
        "", "''"},
+      // The flag by its number; the shell styles that always quote keep
+      // their marks.
+      {"flag 2", "C", style(QS_MESSAGE_MARKS, 2), "abc", "abc"},
+      {"flag 4 omits nothing", "C", style(QS_MESSAGE_MARKS, 4), "abc",
+       "'abc'"},
+      {"shell quoted: flag 2", "C", style(QS_SHELL_QUOTED, 2), "abc", "'abc'"},
+      {"shell quoted with escapes: flag 2", "C", style(QS_SHELL_QUOTED_ESC, 2),
+       "abc", "'abc'"},
   });
 }
 

@@ -21,6 +21,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -186,6 +187,37 @@ TEST(QuoteSlots, GrowthSequence) {
       check_text(slot_vector[1].storage, "'one'", "slot 1 after growing");
     }
   }));
+}
+
+// The first growth, when only slot 0 was used, reaches the slot asked for:
+// it fills 64 bytes, or takes n + 1 slots where those are too few. Slot 4
+// is past the 64 bytes where slots are 16 bytes wide.
+TEST(QuoteSlots, FirstGrowthReachesTheSlot) {
+  const struct {
+    const char *name;
+    int n;
+  } cases[] = {
+      {"last slot of the first growth", first_growth - 1},
+      {"slot 4", 4},
+      {"first slot past the first growth", first_growth},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    expect_clean(in_fresh_store("C", [&] {
+      quote_operand("zero");
+      const std::string text = std::to_string(c.n);
+      check_text(quote_operand_n(c.n, text.c_str(), &operand_quoting),
+                 "'" + text + "'", "slot " + text);
+      check_eq(slot_count, std::max(first_growth, int32_t(c.n + 1)),
+               "slot count");
+      check_text(slot_vector[0].storage, "'zero'", "slot 0");
+      for (int32_t k = 1; k < slot_count; ++k) {
+        if (k != c.n &&
+            (slot_vector[k].capacity != 0 || slot_vector[k].storage != nullptr))
+          note("slot " + std::to_string(k) + " is not empty");
+      }
+    }));
+  }
 }
 
 TEST(QuoteSlots, FarSlotJumpsStraightToIt) {
