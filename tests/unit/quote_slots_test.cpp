@@ -321,18 +321,30 @@ TEST(QuoteSlots, ErrnoIsKept) {
 
 // ---- Memory that cannot be had ----
 
+// Whether memory was asked for before "memory exhausted": a failed
+// allocation leaves errno at ENOMEM, a store that refuses the slot count
+// first leaves it as it was. Noted at exit, which die_out_of_memory takes.
+void note_failed_allocation_at_exit() {
+  errno = 0;
+  atexit([] {
+    note(errno == ENOMEM ? "allocation failed" : "no allocation tried");
+  });
+}
+
+const int32_t largest_store = INT32_MAX / int32_t{sizeof(QuoteSlot)};
+
 TEST(QuoteSlotsOutOfMemory, SlotCountBeyondSigned32BitSizes) {
-  const int32_t slots_that_fit = INT32_MAX / int32_t{sizeof(QuoteSlot)};
-  for (int n : {INT32_MAX, slots_that_fit}) {
+  for (int n : {INT32_MAX, largest_store}) {
     SCOPED_TRACE(n);
     const ChildResult r = in_fresh_store("C", [n] {
+      note_failed_allocation_at_exit();
       quote_operand_n(n, "x", &operand_quoting);
       note("returned");
     });
     EXPECT_TRUE(r.exited);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "prog: memory exhausted\n");
-    EXPECT_EQ(r.notes, "");
+    EXPECT_EQ(r.notes, "no allocation tried\n");
   }
 }
 
@@ -379,12 +391,16 @@ TEST(QuoteSlotsOutOfMemory, AllocationFailuresExitWithTheMessage) {
        [] { quote_operand_n(20000000, "x", &operand_quoting); }},
       {"a result buffer cannot be had",
        [&] { quote_operand(big_word.c_str()); }},
+      // The last slot whose store's byte size fits in 32 signed bits.
+      {"the largest store cannot be had",
+       [] { quote_operand_n(largest_store - 1, "x", &operand_quoting); }},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
     const ChildResult r = in_fresh_store("C", [&] {
       if (!limit_address_space())
         _exit(0);
+      note_failed_allocation_at_exit();
       c.call();
       note("returned");
     });
@@ -393,7 +409,7 @@ TEST(QuoteSlotsOutOfMemory, AllocationFailuresExitWithTheMessage) {
     EXPECT_TRUE(r.exited);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "prog: memory exhausted\n");
-    EXPECT_EQ(r.notes, "");
+    EXPECT_EQ(r.notes, "allocation failed\n");
   }
 }
 
