@@ -41,7 +41,13 @@ TEST_F(MessageFormat, TranslationOnlyWithTheSameConversions) {
       {"%s expected, found %s", "%s erwartet, %s gefunden"},
       // "%%" is a percent sign, no conversion.
       {"no conversions", "keine Umwandlung, 100%% sicher"},
+      {"percent before %s", "Prozent vor %%%s"},
       {"writes through %n", nullptr},
+      // Another conversion where "%s" stands.
+      {"count %s", nullptr},
+      {"decimal %s", nullptr},
+      {"character %s", nullptr},
+      {"padded %s", nullptr},
       {"one more %s", nullptr},
       {"positional %s", nullptr},
       {"wide %s", nullptr},

@@ -346,7 +346,8 @@ Quoting caller_marks(const char *open, const char *close, int32_t flags = 0) {
 
 void expect_styles(const std::vector<StyleCase> &cases) {
   for (const StyleCase &c : cases) {
-    SCOPED_TRACE(std::string(c.locale) + ": " + c.name);
+    SCOPED_TRACE(std::string(c.locale) + ", style " +
+                 std::to_string(c.quoting.style) + ": " + c.name);
     ASSERT_NE(setlocale(LC_ALL, c.locale), nullptr);
     const std::string quoted = quote(c.text, c.quoting);
     EXPECT_EQ(quoted, c.expected)
@@ -396,6 +397,24 @@ TEST_F(QuoteEngine, ShellStyles) {
        "'a'\\''$'"},
       {"always quoted: control byte", "C", style(QS_SHELL_QUOTED), "a\x01",
        "'a\x01'"},
+      // Digits and letters to the ends of their ranges may stand between
+      // double quotation marks, the bytes beside those ranges may not.
+      {"apostrophe, digits and letters", "C", style(QS_SHELL_AS_NEEDED),
+       "it's 09AZaz", "\"it's 09AZaz\""},
+      {"apostrophe and [", "C", style(QS_SHELL_AS_NEEDED), "it's[",
+       "'it'\\''s['"},
+      {"apostrophe and `", "C", style(QS_SHELL_AS_NEEDED), "it's`",
+       "'it'\\''s`'"},
+      {"apostrophe and {", "C", style(QS_SHELL_AS_NEEDED), "it's{",
+       "'it'\\''s{'"},
+      {"apostrophe and ~", "C", style(QS_SHELL_AS_NEEDED), "it's~",
+       "'it'\\''s~'"},
+      {"apostrophe and 0x80", "C", style(QS_SHELL_AS_NEEDED), "it's\x80",
+       "'it'\\''s\x80'"},
+      {"apostrophe and 0x80 in Latin-1", "en_US.ISO-8859-1",
+       style(QS_SHELL_AS_NEEDED), "it's\x80", "'it'\\''s\x80'"},
+      {"apostrophe and a printable byte of Latin-1", "en_US.ISO-8859-1",
+       style(QS_SHELL_AS_NEEDED), "it's\xe9", "\"it's\xe9\""},
   };
   for (char special : std::string(" \t\n\r\\`!\"$&()*;<=>?[^|")) {
     const std::string text = std::string("a") + special + "b";
@@ -439,6 +458,47 @@ TEST_F(QuoteEngine, ShellStylesWithEscapes) {
        "b",
        "'a'$'\\001''b'"},
   });
+}
+
+// The bounds of the classes that the four shell styles test: 0x1f and 0x7f
+// need an escape, 0x20 and 0x7e do not, from 0x80 on the locale decides;
+// an empty text and a "#" or "~" at the start need the marks.
+TEST_F(QuoteEngine, ShellStylesCharacterBounds) {
+  const struct {
+    const char *name;
+    const char *locale;
+    std::string text;
+    std::string as_needed, quoted, as_needed_esc, quoted_esc;
+  } bounds[] = {
+      {"0x1f", "C", "a\x1f", "a\x1f", "'a\x1f'", "'a'$'\\037'", "'a'$'\\037'"},
+      {"0x20", "C", "a b", "'a b'", "'a b'", "'a b'", "'a b'"},
+      {"0x7e", "C", "a~", "a~", "'a~'", "a~", "'a~'"},
+      {"0x7f", "C", "a\x7f", "a\x7f", "'a\x7f'", "'a'$'\\177'", "'a'$'\\177'"},
+      {"0x80", "C", "a\x80", "a\x80", "'a\x80'", "'a'$'\\200'", "'a'$'\\200'"},
+      {"0x80 in UTF-8", "C.UTF-8", "a\x80", "a\x80", "'a\x80'", "'a'$'\\200'",
+       "'a'$'\\200'"},
+      {"0x80 in Latin-1", "en_US.ISO-8859-1", "a\x80", "a\x80", "'a\x80'",
+       "'a'$'\\200'", "'a'$'\\200'"},
+      {"printable byte of Latin-1", "en_US.ISO-8859-1", "a\xe9", "a\xe9",
+       "'a\xe9'", "a\xe9", "'a\xe9'"},
+      {"at sign", "C", "a@", "a@", "'a@'", "a@", "'a@'"},
+      {"empty", "C", "", "''", "''", "''", "''"},
+      {"hash alone", "C", "#", "'#'", "'#'", "'#'", "'#'"},
+      {"tilde alone", "C", "~", "'~'", "'~'", "'~'", "'~'"},
+      {"hash and tilde later", "C", "a#~", "a#~", "'a#~'", "a#~", "'a#~'"},
+  };
+  std::vector<StyleCase> cases;
+  for (const auto &b : bounds) {
+    cases.push_back(
+        {b.name, b.locale, style(QS_SHELL_AS_NEEDED), b.text, b.as_needed});
+    cases.push_back(
+        {b.name, b.locale, style(QS_SHELL_QUOTED), b.text, b.quoted});
+    cases.push_back({b.name, b.locale, style(QS_SHELL_AS_NEEDED_ESC), b.text,
+                     b.as_needed_esc});
+    cases.push_back(
+        {b.name, b.locale, style(QS_SHELL_QUOTED_ESC), b.text, b.quoted_esc});
+  }
+  expect_styles(cases);
 }
 
 TEST_F(QuoteEngine, CStringStyles) {
@@ -486,6 +546,57 @@ TEST_F(QuoteEngine, CStringStyles) {
     cases.push_back({"trigraph, as needed", "C",
                      style(QS_C_STRING_AS_NEEDED, QF_BREAK_TRIGRAPHS), text,
                      "\"" + broken + "\""});
+  }
+  expect_styles(cases);
+}
+
+// The bounds of the classes that the escaping styles test: 0x1f and 0x7f
+// are escaped, 0x20 to 0x7e are not, and from 0x80 on, and for "@", the
+// locale decides; the trigraph flag counts in the C string styles only.
+TEST_F(QuoteEngine, EscapingStylesCharacterBounds) {
+  const struct {
+    const char *name;
+    const char *locale;
+    int32_t flags;
+    std::string text;
+    std::string c_string, c_string_as_needed, backslashes, message_dq,
+        caller_marks;
+  } bounds[] = {
+      {"0x1f", "C", 0, "a\x1f", "\"a\\037\"", "\"a\\037\"", "a\\037",
+       "\"a\\037\"", "<a\\037>"},
+      {"0x20", "C", 0, "a b", "\"a b\"", "a b", "a b", "\"a b\"", "<a b>"},
+      {"0x7e", "C", 0, "a~", "\"a~\"", "a~", "a~", "\"a~\"", "<a~>"},
+      {"0x7f", "C", 0, "a\x7f", "\"a\\177\"", "\"a\\177\"", "a\\177",
+       "\"a\\177\"", "<a\\177>"},
+      {"0x80", "C", 0, "a\x80", "\"a\\200\"", "\"a\\200\"", "a\\200",
+       "\"a\\200\"", "<a\\200>"},
+      {"0x80 in UTF-8", "C.UTF-8", 0, "a\x80", "\"a\\200\"", "\"a\\200\"",
+       "a\\200", utf8_marks("a\\200"), "<a\\200>"},
+      {"0x80 in Latin-1", "en_US.ISO-8859-1", 0, "a\x80", "\"a\\200\"",
+       "\"a\\200\"", "a\\200", "\"a\\200\"", "<a\\200>"},
+      {"printable byte of Latin-1", "en_US.ISO-8859-1", 0, "a\xe9", "\"a\xe9\"",
+       "a\xe9", "a\xe9", "\"a\xe9\"", "<a\xe9>"},
+      {"at sign", "C", 0, "a@", "\"a@\"", "a@", "a@", "\"a@\"", "<a@>"},
+      // The flag by its number.
+      {"trigraph, flag 4", "C", 4, "?\?=", "\"?\"\"?=\"", "\"?\"\"?=\"",
+       "?\?=", "\"?\?=\"", "<?\?=>"},
+      {"no trigraph", "C", QF_BREAK_TRIGRAPHS, "?\?x", "\"?\?x\"", "?\?x",
+       "?\?x", "\"?\?x\"", "<?\?x>"},
+      {"two question marks at the end", "C", QF_BREAK_TRIGRAPHS, "a?\?",
+       "\"a?\?\"", "a?\?", "a?\?", "\"a?\?\"", "<a?\?>"},
+  };
+  std::vector<StyleCase> cases;
+  for (const auto &b : bounds) {
+    cases.push_back(
+        {b.name, b.locale, style(QS_C_STRING, b.flags), b.text, b.c_string});
+    cases.push_back({b.name, b.locale, style(QS_C_STRING_AS_NEEDED, b.flags),
+                     b.text, b.c_string_as_needed});
+    cases.push_back({b.name, b.locale, style(QS_BACKSLASHES, b.flags), b.text,
+                     b.backslashes});
+    cases.push_back({b.name, b.locale, style(QS_MESSAGE_MARKS_DQ, b.flags),
+                     b.text, b.message_dq});
+    cases.push_back({b.name, b.locale, caller_marks("<", ">", b.flags), b.text,
+                     b.caller_marks});
   }
   expect_styles(cases);
 }
@@ -581,6 +692,13 @@ TEST_F(QuoteEngine, OmitMarksFlag) {
        caller_marks("<<", ">>", QF_OMIT_MARKS), "a>>b", "<<a\\>>b>>"},
       {"shell style: no effect", "C", style(QS_SHELL_AS_NEEDED, QF_OMIT_MARKS),
        "", "''"},
+      // The flag by its number; the shell styles that always quote keep
+      // their marks.
+      {"flag 2", "C", style(QS_MESSAGE_MARKS, 2), "abc", "abc"},
+      {"flag 4 omits nothing", "C", style(QS_MESSAGE_MARKS, 4), "abc", "'abc'"},
+      {"shell quoted: flag 2", "C", style(QS_SHELL_QUOTED, 2), "abc", "'abc'"},
+      {"shell quoted with escapes: flag 2", "C", style(QS_SHELL_QUOTED_ESC, 2),
+       "abc", "'abc'"},
   });
 }
 

@@ -21,6 +21,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -188,6 +189,37 @@ TEST(QuoteSlots, GrowthSequence) {
   }));
 }
 
+// The first growth, when only slot 0 was used, reaches the slot asked for:
+// it fills 64 bytes, or takes n + 1 slots where those are too few. Slot 4
+// is past the 64 bytes where slots are 16 bytes wide.
+TEST(QuoteSlots, FirstGrowthReachesTheSlot) {
+  const struct {
+    const char *name;
+    int n;
+  } cases[] = {
+      {"last slot of the first growth", first_growth - 1},
+      {"slot 4", 4},
+      {"first slot past the first growth", first_growth},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    expect_clean(in_fresh_store("C", [&] {
+      quote_operand("zero");
+      const std::string text = std::to_string(c.n);
+      check_text(quote_operand_n(c.n, text.c_str(), &operand_quoting),
+                 "'" + text + "'", "slot " + text);
+      check_eq(slot_count, std::max(first_growth, int32_t(c.n + 1)),
+               "slot count");
+      check_text(slot_vector[0].storage, "'zero'", "slot 0");
+      for (int32_t k = 1; k < slot_count; ++k) {
+        if (k != c.n &&
+            (slot_vector[k].capacity != 0 || slot_vector[k].storage != nullptr))
+          note("slot " + std::to_string(k) + " is not empty");
+      }
+    }));
+  }
+}
+
 TEST(QuoteSlots, FarSlotJumpsStraightToIt) {
   expect_clean(in_fresh_store("C", [] {
     quote_operand_n(100, "far", &operand_quoting);
@@ -289,18 +321,30 @@ TEST(QuoteSlots, ErrnoIsKept) {
 
 // ---- Memory that cannot be had ----
 
+// Whether memory was asked for before "memory exhausted": a failed
+// allocation leaves errno at ENOMEM, a store that refuses the slot count
+// first leaves it as it was. Noted at exit, which die_out_of_memory takes.
+void note_failed_allocation_at_exit() {
+  errno = 0;
+  atexit([] {
+    note(errno == ENOMEM ? "allocation failed" : "no allocation tried");
+  });
+}
+
+const int32_t largest_store = INT32_MAX / int32_t{sizeof(QuoteSlot)};
+
 TEST(QuoteSlotsOutOfMemory, SlotCountBeyondSigned32BitSizes) {
-  const int32_t slots_that_fit = INT32_MAX / int32_t{sizeof(QuoteSlot)};
-  for (int n : {INT32_MAX, slots_that_fit}) {
+  for (int n : {INT32_MAX, largest_store}) {
     SCOPED_TRACE(n);
     const ChildResult r = in_fresh_store("C", [n] {
+      note_failed_allocation_at_exit();
       quote_operand_n(n, "x", &operand_quoting);
       note("returned");
     });
     EXPECT_TRUE(r.exited);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "prog: memory exhausted\n");
-    EXPECT_EQ(r.notes, "");
+    EXPECT_EQ(r.notes, "no allocation tried\n");
   }
 }
 
@@ -347,12 +391,16 @@ TEST(QuoteSlotsOutOfMemory, AllocationFailuresExitWithTheMessage) {
        [] { quote_operand_n(20000000, "x", &operand_quoting); }},
       {"a result buffer cannot be had",
        [&] { quote_operand(big_word.c_str()); }},
+      // The last slot whose store's byte size fits in 32 signed bits.
+      {"the largest store cannot be had",
+       [] { quote_operand_n(largest_store - 1, "x", &operand_quoting); }},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
     const ChildResult r = in_fresh_store("C", [&] {
       if (!limit_address_space())
         _exit(0);
+      note_failed_allocation_at_exit();
       c.call();
       note("returned");
     });
@@ -361,7 +409,7 @@ TEST(QuoteSlotsOutOfMemory, AllocationFailuresExitWithTheMessage) {
     EXPECT_TRUE(r.exited);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "prog: memory exhausted\n");
-    EXPECT_EQ(r.notes, "");
+    EXPECT_EQ(r.notes, "allocation failed\n");
   }
 }
 
