@@ -29,7 +29,13 @@ WORK = None  # build-bench/bench-profiles: valgrind's output and log
 # generated locale), so that the loader's and the locale's work do not
 # depend on who runs the benchmark.
 ENV = {"LC_ALL": "C.UTF-8"}
-LOCALES = ["C", "C.UTF-8", "en_US.UTF-8"]  # the last one generated
+# The start-up table's columns: (heading, LC_ALL, whether the locale is
+# the generated one, read through LOCPATH). Debian's users have their
+# locales in the system's archive instead, which sets one far faster; its
+# column is there when the archive has the locale.
+LOCALES = [("C", "C", False), ("C.UTF-8", "C.UTF-8", False),
+           ("en_US.UTF-8 (LOCPATH)", "en_US.UTF-8", True)]
+ARCHIVE_LOCALE = ("en_US.UTF-8 (archive)", "en_US.UTF-8", False)
 
 # The targets: what the runs of 2026-12-21 reached, with a margin. A run
 # that never sets the locale costs at most this multiple of the floor
@@ -143,11 +149,19 @@ def wall_clock(commands, rounds, per_round=10):
     return [statistics.median(t) for t in times]
 
 
+def in_archive(name):
+    """Whether the system's locale archive has the locale name."""
+    listed = subprocess.run(["locale", "-a"], capture_output=True,
+                            text=True).stdout.split()
+    normal = name.lower().replace("-", "")
+    return any(entry.lower().replace("-", "") == normal for entry in listed)
+
+
 def start_up(cond, empty, floor, locale_dir):
     def counts(argv, status=0):
         return [instructions(argv, status, dict(
-            LC_ALL=locale, **{"LOCPATH": locale_dir} if locale == LOCALES[-1]
-            else {})) for locale in LOCALES]
+            LC_ALL=locale, **{"LOCPATH": locale_dir} if generated else {}))
+            for _, locale, generated in LOCALES]
 
     floors = counts([floor, "-n", "abc"])
     rows = [("empty program (`empty`)", counts([empty]), ""),
@@ -159,7 +173,7 @@ def start_up(cond, empty, floor, locale_dir):
                      "≤ %.3f × floor: %s" % (FLOOR_LIMIT,
                                              "met" if ok else "MISSED")))
     return ["| run | %s | target |" % " | ".join(
-        locale + " | × floor" for locale in LOCALES),
+        heading + " | × floor" for heading, _, _ in LOCALES),
         "|---|" + "--:|--:|" * len(LOCALES) + "---|"] + [
         "| %s | %s | %s |" % (label, " | ".join(
             "%s | %.4f" % (num(c), c / f) for c, f in zip(measured, floors)),
@@ -273,6 +287,10 @@ LINK_VARIANTS = [  # (option, whether a compile option, what it does)
     ("-mno-direct-extern-access", 1, "no copy relocations; x86 only: not "
      "kept"),
     ("-Wl,-z,norelro", 0, "one mprotect less, a hardening lost: not kept"),
+    ("-D_FORTIFY_SOURCE=0", 1, "no fortified calls; they cost start-up "
+     "nothing: kept"),
+    ("-fstack-protector-strong", 1, "canaries in functions with arrays; "
+     "the distribution's flags give them to the package build"),
     (" ".join(CHOSEN_LINK_OPTIONS), 0, "kept: -no-pie saves under 1%, less "
      "than randomisation is worth; binding is the packager's choice"),
 ]
@@ -385,7 +403,9 @@ def main():
         report = "results.md"
         lines = header("Benchmark results", "make bench")
         locale_dir = os.path.join(build_dir, "bench-locales")
-        locale = os.path.join(locale_dir, LOCALES[-1])
+        locale = os.path.join(locale_dir, "en_US.UTF-8")
+        if in_archive(ARCHIVE_LOCALE[1]):
+            LOCALES.append(ARCHIVE_LOCALE)
         if not os.path.exists(locale + "/LC_CTYPE"):
             # localedef warns, and exits 1, about harmless details; the
             # locale is good when its files are there.
@@ -406,7 +426,14 @@ def main():
             "floor program (bench/floor.c) makes the start-up calls that "
             "cond must make (the program-name variables, an exit handler "
             "that closes standard output and standard error). Both link "
-            "like cond; bench/link-options.md compares other options.", ""
+            "like cond; bench/link-options.md compares other options. "
+            "The en_US.UTF-8 (LOCPATH) column reads the locale from a "
+            "directory that localedef made, as the tests do; a system's "
+            "locales are in its archive, from which setting one costs far "
+            "less. The en_US.UTF-8 (archive) column measures that, %s."
+            % ("here" if LOCALES[-1] == ARCHIVE_LOCALE else
+               "on a machine whose `locale -a` lists en_US.UTF-8 (this "
+               "one's does not)"), ""
         ] + start_table + [
             "", "Wall clock, %d interleaved rounds of 10 runs each of the "
             "empty program and `cond -n abc`, from the start of each "
