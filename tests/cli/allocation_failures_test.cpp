@@ -68,7 +68,7 @@ const SweepRow rows[] = {
      {"1", "-lt", "y"},
      untranslated("ungültige Ganzzahl %s", "invalid integer %s", "y")},
     {"collation_in_German", "de_DE.UTF-8", {"a", "<", "B"}, {}},
-    {"collation_in_German_in_1000_groups", "de_DE.UTF-8",
+    {"German_collation_in_1000_groups", "de_DE.UTF-8",
      collating_in_groups(1000), {}},
     {"deep_nesting", "C", closed_groups(5000), {}},
 };

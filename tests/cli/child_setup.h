@@ -115,3 +115,30 @@ inline bool sanitized(const std::string &program) {
                           std::istreambuf_iterator<char>());
   return bytes.find("__asan_init") != std::string::npos;
 }
+
+// The limits that a child runs under; 0 and false leave them as they are.
+struct Limits {
+  rlim_t stack = 0;
+  rlim_t address_space = 0;
+  // As the unprivileged user, who may start no process or thread.
+  bool no_threads = false;
+  // The same addresses in every run.
+  bool fixed_layout = false;
+};
+
+// Runs spec's program under limits.
+inline void set_limits(ChildSpec &spec, const Limits &limits) {
+  spec.before_exec = [limits] {
+    if (limits.fixed_layout)
+      fix_layout();
+    if (limits.stack != 0)
+      limit_stack(limits.stack);
+    if (limits.address_space != 0)
+      limit_address_space(limits.address_space);
+    if (limits.no_threads)
+      become_nobody_without_threads();
+  };
+  // The sanitizer's leak check at exit runs on a thread of its own.
+  if (limits.no_threads && sanitized(spec.program))
+    spec.environment["ASAN_OPTIONS"] = "detect_leaks=0";
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "child.h"
+#include "expected_text.h"
 
 #include <gtest/gtest.h>
 
@@ -15,49 +16,6 @@
 #include <ostream>
 #include <string>
 #include <vector>
-
-// The quoted form of a word in a diagnostic, for words of ASCII only: the
-// locale's marks around it, control characters as escapes. Anything the
-// tests do not need (marks or backslashes inside, other bytes) is refused,
-// so that a row cannot silently expect a wrong text.
-inline std::string quoted(const std::string &word, const std::string &locale) {
-  const bool utf8 = locale.find("UTF-8") != std::string::npos;
-  std::string text = utf8 ? "\xe2\x80\x98" : "'";
-  for (unsigned char c : word) {
-    static const char letters[] = "abtnvfr";
-    if (c >= 0x07 && c <= 0x0d) {
-      text += '\\';
-      text += letters[c - 0x07];
-    } else if (c < 0x20 || c == 0x7f) {
-      char octal[5];
-      snprintf(octal, sizeof octal, "\\%03o", c);
-      text += octal;
-    } else if (c >= 0x80 || c == '\'' || c == '\\') {
-      ADD_FAILURE() << "no reference quoting for the word " << word;
-    } else {
-      text += static_cast<char>(c);
-    }
-  }
-  return text + (utf8 ? "\xe2\x80\x99" : "'");
-}
-
-// format with each "%s" replaced by the next word, quoted.
-inline std::string fill_message(const std::string &format,
-                                const std::vector<std::string> &words,
-                                const std::string &locale) {
-  std::string text;
-  size_t next = 0;
-  for (size_t i = 0; i < format.size(); ++i) {
-    if (format.compare(i, 2, "%s") == 0 && next < words.size()) {
-      text += quoted(words[next++], locale);
-      ++i;
-    } else {
-      text += format[i];
-    }
-  }
-  EXPECT_EQ(next, words.size()) << "placeholders of " << format;
-  return text;
-}
 
 // Whether the suite can choose entry 0 of the command's argument vector;
 // behind a launcher that has no option for it, the command gets its path.
@@ -84,24 +42,6 @@ inline std::string default_prefix(const ChildSpec &spec) {
   const size_t slash = spec.program.rfind('/');
   return slash == std::string::npos ? spec.program
                                     : spec.program.substr(slash + 1);
-}
-
-inline std::string show_words(const std::vector<std::string> &words) {
-  std::string text;
-  for (const auto &w : words) {
-    text += text.empty() ? "[" : " [";
-    for (unsigned char c : w) {
-      if (c < 0x20 || c >= 0x7f) {
-        char hex[5];
-        snprintf(hex, sizeof hex, "\\x%02x", c);
-        text += hex;
-      } else {
-        text += static_cast<char>(c);
-      }
-    }
-    text += "]";
-  }
-  return text;
 }
 
 // The outcome of one run: a normal exit with status, exactly err on

@@ -95,7 +95,7 @@ void PrintTo(const Case &c, std::ostream *os) {
 
 ChildSpec spec_with_limit(const Words &words, rlim_t stack) {
   ChildSpec spec = cond_in_locale(words, "C");
-  spec.before_exec = [stack] { limit_stack(stack); };
+  set_limits(spec, {stack});
   return spec;
 }
 
@@ -190,7 +190,7 @@ int largest_accepted(const Shape &shape, rlim_t stack) {
 
 class DeepNesting : public ::testing::TestWithParam<Case> {};
 
-TEST_P(DeepNesting, LargestCommandLineIsEvaluatedByTheGrammar) {
+TEST_P(DeepNesting, LargestCommandLine) {
   const Shape &shape = GetParam().shape;
   const StackLimit &limit = GetParam().limit;
   struct rlimit own;

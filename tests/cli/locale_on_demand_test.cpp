@@ -117,7 +117,7 @@ private:
 
 class LocaleOnDemand : public testing::TestWithParam<LocaleRow> {};
 
-TEST_P(LocaleOnDemand, LocaleFilesOpenedOnlyWhenNeeded) {
+TEST_P(LocaleOnDemand, FilesOpened) {
   const LocaleRow &row = GetParam();
   LocaleFiles files(row.locale);
   ChildSpec spec = cond_in_locale(row.words, row.locale);

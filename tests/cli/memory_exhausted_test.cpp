@@ -19,7 +19,7 @@ const std::string long_word(128 * 1024 - 1, '\x01');
 
 ChildSpec limited(const std::vector<std::string> &words, rlim_t bytes) {
   ChildSpec spec = cond_in_locale(words, "C");
-  spec.before_exec = [bytes] { limit_address_space(bytes); };
+  set_limits(spec, {0, bytes});
   return spec;
 }
 

@@ -22,16 +22,6 @@ namespace {
 
 using Environment = std::map<std::string, std::string>;
 
-// The limits that a row runs under; 0 and false leave them as they are.
-struct Limits {
-  rlim_t stack = 0;
-  rlim_t address_space = 0;
-  // As the unprivileged user, who may start no process or thread.
-  bool no_threads = false;
-  // The same addresses in every run.
-  bool fixed_layout = false;
-};
-
 const rlim_t KiB = 1024, MiB = 1024 * KiB;
 
 // The translated cond under the limits, in the locale variables given
@@ -42,19 +32,7 @@ ChildSpec limited(const Words &words, const Limits &limits,
   spec.program = VARDUNE_TRANSLATED_COND;
   for (const auto &[name, value] : variables)
     spec.environment[name] = value;
-  spec.before_exec = [limits] {
-    if (limits.fixed_layout)
-      fix_layout();
-    if (limits.stack != 0)
-      limit_stack(limits.stack);
-    if (limits.address_space != 0)
-      limit_address_space(limits.address_space);
-    if (limits.no_threads)
-      become_nobody_without_threads();
-  };
-  // The sanitizer's leak check at exit runs on a thread of its own.
-  if (limits.no_threads && sanitized(spec.program))
-    spec.environment["ASAN_OPTIONS"] = "detect_leaks=0";
+  set_limits(spec, limits);
   return spec;
 }
 
@@ -175,7 +153,7 @@ std::vector<NestingRow> rows() {
        0,
        ""},
       // No thread can be started, so none is needed.
-      {"10000_levels_without_threads_on_a_256KiB_stack",
+      {"10000_levels_no_threads_256KiB_stack",
        failing_groups(10000, false),
        {256 * KiB, 0, true},
        {},
@@ -197,7 +175,7 @@ std::vector<NestingRow> rows() {
         {"GCONV_PATH", "/nonexistent/" + std::string(100000, 'x')}},
        0,
        ""},
-      {"German_with_long_LANGUAGE_at_180000_levels_without_threads",
+      {"German_LANGUAGE_180000_levels_no_threads",
        unclosed_groups(180000),
        {0, 0, true, true},
        {{"LC_ALL", "de_DE.UTF-8"}, {"LANGUAGE", repeated("de:", 100000)}},

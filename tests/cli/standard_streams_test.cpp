@@ -50,7 +50,7 @@ const char *place_name(Place place) {
   case BROKEN_PIPE:
     return "broken_pipe";
   default:
-    return "broken_pipe_sigpipe_ignored";
+    return "broken_pipe_no_sigpipe";
   }
 }
 
@@ -87,7 +87,7 @@ int broken_pipe() {
 
 class LostStream : public ::testing::TestWithParam<Case> {};
 
-TEST_P(LostStream, StatusStaysTrueAndErrorsStayErrors) {
+TEST_P(LostStream, Status) {
   const Case &c = GetParam();
   ChildSpec spec = cond_in_locale(c.expression.words, "C");
   FdSetup &setup = c.stream == 1 ? spec.out : spec.err;

@@ -3,7 +3,7 @@
 // their order is known by construction.
 #include "integers.h"
 
-#include "../cli/cond_rows.h"
+#include "expected_text.h"
 
 #include <errno.h>
 #include <gmock/gmock.h>
