@@ -28,11 +28,12 @@ INSTALL_DIRS = -DCMAKE_INSTALL_PREFIX='$(prefix)' \
 CROSS_ARCHS := armhf arm64 i386 s390x ppc64el mips64el
 
 # The suites of `make check`, one after another, so that a failure is easy
-# to read: the native build's ctest suites, the manual page's lint, the
+# to read: the layout of the sources, the native build's ctest suites, the
+# manual page's lint, the
 # installation, the cross builds' suites, the sanitizers, the Debian
 # packages, their Build-Depends and their reproducibility, and the fuzzing
 # harnesses.
-CHECKS := check-native check-manual check-install \
+CHECKS := check-format check-native check-manual check-install \
   $(addprefix check-,$(CROSS_ARCHS)) check-asan check-deb \
   check-build-depends check-reproducible check-fuzz
 
@@ -43,6 +44,7 @@ define configure_and_build
 endef
 
 .PHONY: all build build-tests check check-native deps deps-check install \
+  format check-format \
   uninstall check-install check-manual $(CROSS_ARCHS) \
   $(addprefix check-,$(CROSS_ARCHS)) asan check-asan clean
 all: build
@@ -78,6 +80,16 @@ install: build
 uninstall:
 	cmake --build --preset $(BUILD_PRESET) --target uninstall
 
+# The C and C++ sources in the layout of .clang-format, by Debian 12's
+# clang-format: `make format` rewrites them, `make check-format` fails on
+# any that differs.
+FORMAT_SOURCES = $(sort $(shell find src lib tests bench \
+  -name '*.cpp' -o -name '*.h' -o -name '*.c'))
+format:
+	clang-format -i $(FORMAT_SOURCES)
+check-format:
+	clang-format --dry-run --Werror $(FORMAT_SOURCES)
+
 # `make install` and `make uninstall` into prefixes inside build-install/
 # (the preset "install-check"), each installed cond run in German.
 check-install:
@@ -112,7 +124,8 @@ check-asan: asan
 deps:
 	@scripts/install-deps
 deps-check:
-	@scripts/install-deps build test manual cross $(CROSS_ARCHS) fuzz packaging
+	@scripts/install-deps build format test manual cross $(CROSS_ARCHS) fuzz \
+	  packaging
 
 include mk/coverage.mk mk/deb.mk mk/fuzz.mk mk/po.mk mk/bench.mk
 
