@@ -6,9 +6,25 @@
 #include <locale.h>
 #include <string.h>
 
+static size_t question_marks(const char *text) {
+  size_t n = 0;
+  for (; (text = strchr(text, '?')); ++text)
+    ++n;
+  return n;
+}
+
+// The C library converts a translation into the locale's encoding and puts
+// a question mark for each character that the encoding lacks. Such a
+// translation has lost what it says: the message id is kept instead, also
+// for a quotation mark, so that a word is never shown between the marks
+// that stand for lost characters.
 const char *message_text(const char *domain, const char *msgid) {
   need_messages();
-  return dcgettext(domain, msgid, LC_MESSAGES);
+  const char *translation = dcgettext(domain, msgid, LC_MESSAGES);
+  if (translation != msgid &&
+      question_marks(translation) > question_marks(msgid))
+    return msgid;
+  return translation;
 }
 
 // The next conversion at or after p, "%%" not counting: its text from the

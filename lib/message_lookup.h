@@ -2,7 +2,9 @@
 #pragma once
 
 // dcgettext(domain, msgid, LC_MESSAGES); domain null is the default one.
-// For texts that are printed through "%s", never used as formats.
+// For texts that are printed through "%s", never used as formats. A
+// translation with more question marks than msgid, which is what the C
+// library makes of one that the locale's encoding cannot hold, gives msgid.
 const char *message_text(const char *domain, const char *msgid);
 
 // The default domain's translation of the format msgid, if its conversions

@@ -1,14 +1,19 @@
 // cond with the build's message catalogues: every diagnostic in German and
-// French with the languages' own quotation marks, the catalogue chosen
-// through LANGUAGE, a catalogue converted to a single-byte locale, and the
-// English fallback where no catalogue applies.
+// French with the languages' own quotation marks, each kind of diagnostic
+// in the other languages and in the legacy encodings of their locales, the
+// catalogue chosen through LANGUAGE, a catalogue converted to a single-byte
+// locale, and the English fallback where no catalogue applies.
+#include "child_setup.h"
 #include "cond_rows.h"
 
 #include <errno.h>
 #include <fcntl.h>
+#include <iconv.h>
+#include <langinfo.h>
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
+#include <locale.h>
 #include <stddef.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -169,9 +174,9 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceRow{"language_over_locale",
                   {{"LC_ALL", "de_DE.UTF-8"}, {"LANGUAGE", "fr"}},
                   french_line},
-        // The first entry with a catalogue wins; "it" has none.
+        // The first entry with a catalogue wins; "nl" has none.
         ChoiceRow{"first_listed_catalogue",
-                  {{"LC_ALL", "de_DE.UTF-8"}, {"LANGUAGE", "it:fr:de"}},
+                  {{"LC_ALL", "de_DE.UTF-8"}, {"LANGUAGE", "nl:fr:de"}},
                   french_line},
         ChoiceRow{"language_order",
                   {{"LC_ALL", "fr_FR.UTF-8"}, {"LANGUAGE", "de:fr"}},
@@ -186,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
         // LANGUAGE replaces the locale's name: with no catalogue among
         // its entries the messages stay English, in the locale's marks.
         ChoiceRow{"no_listed_catalogue",
-                  {{"LC_ALL", "de_DE.UTF-8"}, {"LANGUAGE", "it:pt"}},
+                  {{"LC_ALL", "de_DE.UTF-8"}, {"LANGUAGE", "nl:pt"}},
                   english_line},
         ChoiceRow{"locale_without_catalogue",
                   {{"LC_ALL", "en_US.UTF-8"}},
@@ -210,7 +215,18 @@ INSTANTIATE_TEST_SUITE_P(
         // the umlaut comes through as the Latin-1 letter.
         ChoiceRow{"german_converted_to_latin1",
                   {{"LC_ALL", latin1_locale}, {"LANGUAGE", "de"}},
-                  ",,b\": bin\xe4rer Operator erwartet"}),
+                  ",,b\": bin\xe4rer Operator erwartet"},
+        // For a character without a transliteration the C library puts a
+        // question mark: a translation so converted is not used, so that
+        // the message is English and the marks are the locale's own ...
+        ChoiceRow{"japanese_not_in_latin1",
+                  {{"LC_ALL", latin1_locale}, {"LANGUAGE", "ja"}},
+                  "'b': binary operator expected"},
+        // ... or the catalogue's, where they come through.
+        ChoiceRow{"russian_not_in_latin1",
+                  {{"LC_ALL", latin1_locale}, {"LANGUAGE", "ru"}},
+                  "\xab"
+                  "b\xbb: binary operator expected"}),
     [](const testing::TestParamInfo<ChoiceRow> &info) {
       return std::string(info.param.name);
     });
@@ -221,6 +237,211 @@ TEST(Converted, ApostropheTransliteratedInLatin1) {
                       {{"LC_ALL", latin1_locale}, {"LANGUAGE", "fr"}}),
       "-ef n'accepte pas -l");
 }
+
+// The other languages. In each one's UTF-8 locale, one diagnostic of each
+// kind: one quoted word, two, the extra argument, memory exhausted while
+// a word is quoted, and the write error at exit. In the legacy encodings
+// of its users' locales, the line as the C library converts the catalogue
+// into them, transliterating the marks that an encoding lacks, with the
+// word escaped as the quoting does in that encoding.
+enum Shape { ONE_WORD, TWO_WORDS, EXTRA_ARGUMENT, OUT_OF_MEMORY, WRITE_ERROR };
+
+struct LanguageRow {
+  const char *name;
+  const char *locale;
+  Shape shape;
+  // The diagnostic after the prefix, in UTF-8 (the write error up to the
+  // system's text for the cause), and the word of ONE_WORD in the
+  // locale's encoding.
+  std::string line;
+  std::string word = "x";
+};
+
+void PrintTo(const LanguageRow &row, std::ostream *os) {
+  *os << row.name;
+}
+
+// The quoted form of a word of this length, a control character each byte,
+// takes four times as many bytes: the one allocation of that size.
+const size_t long_word_size = 64 * 1024;
+
+std::vector<std::string> shape_words(const LanguageRow &row) {
+  switch (row.shape) {
+  case ONE_WORD:
+    return {"1", "-eq", row.word};
+  case TWO_WORDS:
+    return {"(", "a", "b", "c", "d", "e"};
+  case EXTRA_ARGUMENT:
+    return {"a", "b", "c", "d"};
+  case OUT_OF_MEMORY:
+    return {"1", "-eq", std::string(long_word_size, '\x01')};
+  case WRITE_ERROR:
+    return {"x"};
+  }
+  return {};
+}
+
+// text, in UTF-8, in the encoding of locale.
+std::string in_encoding(const std::string &text, const char *locale) {
+  const locale_t loc = newlocale(LC_ALL_MASK, locale, nullptr);
+  EXPECT_NE(loc, nullptr) << locale;
+  if (!loc)
+    return text;
+  const iconv_t cd = iconv_open(nl_langinfo_l(CODESET, loc), "UTF-8");
+  freelocale(loc);
+  EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1)) << locale;
+  if (cd == reinterpret_cast<iconv_t>(-1))
+    return text;
+  std::string in = text, out(4 * text.size(), '\0');
+  char *from = in.data(), *to = out.data();
+  size_t left = in.size(), room = out.size();
+  EXPECT_NE(iconv(cd, &from, &left, &to, &room), static_cast<size_t>(-1))
+      << "not in the encoding of " << locale << ": " << text;
+  iconv_close(cd);
+  out.resize(out.size() - room);
+  return out;
+}
+
+class Language : public testing::TestWithParam<LanguageRow> {};
+
+TEST_P(Language, Diagnostic) {
+  const LanguageRow &row = GetParam();
+  if (!VARDUNE_LANGUAGE_LOCALES)
+    GTEST_SKIP() << "their locales are generated in the native and the "
+                    "big-endian builds";
+  ChildSpec spec = translated_cond(shape_words(row), {{"LC_ALL", row.locale}});
+  const std::string line = in_encoding(row.line, row.locale);
+  switch (row.shape) {
+  case OUT_OF_MEMORY:
+    if (!spec.launcher.empty())
+      GTEST_SKIP() << "the emulator would load the allocator itself";
+    if (sanitized(spec.program))
+      GTEST_SKIP() << "the sanitizer's allocator takes the C library's place";
+    spec.environment["LD_PRELOAD"] = VARDUNE_FAILING_ALLOCATION;
+    spec.environment["FAILING_ALLOCATION_SIZE"] =
+        std::to_string(4 * long_word_size);
+    break;
+  case WRITE_ERROR: {
+    spec.program = VARDUNE_PENDING_OUTPUT_COND;
+    spec.out = {FdSetup::OPEN, "/dev/full", O_WRONLY, -1};
+    const ChildResult r = run_child(spec);
+    ASSERT_TRUE(r.exited) << "signal " << r.signal;
+    EXPECT_EQ(r.status, 2);
+    // The system's text for ENOSPC follows, in the language where the
+    // system has the C library's own catalogue for it: one line.
+    const std::string expected = default_prefix(spec) + ": " + line + ": ";
+    ASSERT_EQ(r.err.compare(0, expected.size(), expected), 0) << r.err;
+    const std::string cause = r.err.substr(expected.size());
+    EXPECT_GT(cause.size(), 1u) << r.err;
+    EXPECT_EQ(cause.find('\n'), cause.size() - 1) << r.err;
+    return;
+  }
+  default:
+    break;
+  }
+  expect_diagnostic(spec, line);
+}
+
+// „ (U+201E) and « » (U+00AB, U+00BB), where the encoding lacks them,
+// become ",," and "<<" ">>"; ” and “ (U+201D, U+201C) a double quotation
+// mark.
+const LanguageRow language_rows[] = {
+    {"es_integer", "es_ES.UTF-8", ONE_WORD, "entero no válido «x»"},
+    {"es_found", "es_ES.UTF-8", TWO_WORDS, "se esperaba «)», se encontró «b»"},
+    {"es_extra", "es_ES.UTF-8", EXTRA_ARGUMENT, "argumento sobrante «b»"},
+    {"es_memory", "es_ES.UTF-8", OUT_OF_MEMORY, "memoria agotada"},
+    {"es_write", "es_ES.UTF-8", WRITE_ERROR, "error de escritura"},
+    // ñ is F1 in ISO-8859-1.
+    {"es_latin1", "es_ES", ONE_WORD, "entero no válido «año»", "a\xf1o"},
+
+    {"it_integer", "it_IT.UTF-8", ONE_WORD, "intero non valido «x»"},
+    {"it_found", "it_IT.UTF-8", TWO_WORDS, "atteso «)», trovato «b»"},
+    {"it_extra", "it_IT.UTF-8", EXTRA_ARGUMENT, "argomento in eccesso «b»"},
+    {"it_memory", "it_IT.UTF-8", OUT_OF_MEMORY, "memoria esaurita"},
+    {"it_write", "it_IT.UTF-8", WRITE_ERROR, "errore di scrittura"},
+
+    {"pt_BR_integer", "pt_BR.UTF-8", ONE_WORD, "inteiro inválido “x”"},
+    {"pt_BR_found", "pt_BR.UTF-8", TWO_WORDS, "“)” esperado, “b” encontrado"},
+    {"pt_BR_extra", "pt_BR.UTF-8", EXTRA_ARGUMENT, "argumento excedente “b”"},
+    {"pt_BR_memory", "pt_BR.UTF-8", OUT_OF_MEMORY, "memória esgotada"},
+    {"pt_BR_write", "pt_BR.UTF-8", WRITE_ERROR, "erro de escrita"},
+
+    {"pl_integer", "pl_PL.UTF-8", ONE_WORD,
+     "nieprawidłowa liczba całkowita „x”"},
+    {"pl_found", "pl_PL.UTF-8", TWO_WORDS, "oczekiwano „)”, znaleziono „b”"},
+    {"pl_extra", "pl_PL.UTF-8", EXTRA_ARGUMENT, "nadmiarowy argument „b”"},
+    {"pl_memory", "pl_PL.UTF-8", OUT_OF_MEMORY, "pamięć wyczerpana"},
+    {"pl_write", "pl_PL.UTF-8", WRITE_ERROR, "błąd zapisu"},
+    {"pl_latin2", "pl_PL", ONE_WORD, "nieprawidłowa liczba całkowita ,,x\""},
+    // ż (BF) is a letter of ISO-8859-2, 85 a control character; the
+    // closing mark inside the word gets its backslash.
+    {"pl_latin2_escapes", "pl_PL", ONE_WORD,
+     "nieprawidłowa liczba całkowita ,,ż\\205\\\"\"", "\xbf\x85\""},
+
+    {"cs_integer", "cs_CZ.UTF-8", ONE_WORD, "neplatné celé číslo „x“"},
+    {"cs_found", "cs_CZ.UTF-8", TWO_WORDS, "očekáváno „)“, nalezeno „b“"},
+    {"cs_extra", "cs_CZ.UTF-8", EXTRA_ARGUMENT, "nadbytečný argument „b“"},
+    {"cs_memory", "cs_CZ.UTF-8", OUT_OF_MEMORY, "paměť vyčerpána"},
+    {"cs_write", "cs_CZ.UTF-8", WRITE_ERROR, "chyba zápisu"},
+    {"cs_latin2", "cs_CZ", ONE_WORD, "neplatné celé číslo ,,x\""},
+
+    {"ru_integer", "ru_RU.UTF-8", ONE_WORD, "недопустимое целое число «x»"},
+    {"ru_found", "ru_RU.UTF-8", TWO_WORDS, "ожидалось «)», найдено «b»"},
+    {"ru_extra", "ru_RU.UTF-8", EXTRA_ARGUMENT, "лишний аргумент «b»"},
+    {"ru_memory", "ru_RU.UTF-8", OUT_OF_MEMORY, "память исчерпана"},
+    {"ru_write", "ru_RU.UTF-8", WRITE_ERROR, "ошибка записи"},
+    // The closing mark ">>" inside the word: a backslash before it.
+    {"ru_koi8r", "ru_RU.KOI8-R", ONE_WORD,
+     "недопустимое целое число <<a\\>>b>>", "a>>b"},
+    // » is BB in CP1251.
+    {"ru_cp1251", "ru_RU.CP1251", ONE_WORD, "недопустимое целое число «a\\»»",
+     "a\xbb"},
+
+    {"uk_integer", "uk_UA.UTF-8", ONE_WORD, "неприпустиме ціле число «x»"},
+    {"uk_found", "uk_UA.UTF-8", TWO_WORDS, "очікувалося «)», знайдено «b»"},
+    {"uk_extra", "uk_UA.UTF-8", EXTRA_ARGUMENT, "зайвий аргумент «b»"},
+    {"uk_memory", "uk_UA.UTF-8", OUT_OF_MEMORY, "пам’ять вичерпано"},
+    {"uk_write", "uk_UA.UTF-8", WRITE_ERROR, "помилка запису"},
+    {"uk_koi8u", "uk_UA", ONE_WORD, "неприпустиме ціле число <<x>>"},
+
+    {"ja_integer", "ja_JP.UTF-8", ONE_WORD, "無効な整数「x」"},
+    {"ja_found", "ja_JP.UTF-8", TWO_WORDS,
+     "「)」が必要ですが、「b」がありました"},
+    {"ja_extra", "ja_JP.UTF-8", EXTRA_ARGUMENT, "余分な引数「b」"},
+    {"ja_memory", "ja_JP.UTF-8", OUT_OF_MEMORY, "メモリを使い果たしました"},
+    {"ja_write", "ja_JP.UTF-8", WRITE_ERROR, "書き込みエラー"},
+    {"ja_eucjp", "ja_JP.EUC-JP", ONE_WORD, "無効な整数「x」"},
+    // あ (A4 A2), then FF, which begins no character, and A4, which ends
+    // the word inside one.
+    {"ja_eucjp_escapes", "ja_JP.EUC-JP", ONE_WORD,
+     "無効な整数「あ\\377a\\244」", "\xa4\xa2\377a\xa4"},
+
+    {"zh_CN_integer", "zh_CN.UTF-8", ONE_WORD, "无效的整数“x”"},
+    {"zh_CN_found", "zh_CN.UTF-8", TWO_WORDS, "应为“)”，但找到“b”"},
+    {"zh_CN_extra", "zh_CN.UTF-8", EXTRA_ARGUMENT, "多余的参数“b”"},
+    {"zh_CN_memory", "zh_CN.UTF-8", OUT_OF_MEMORY, "内存耗尽"},
+    {"zh_CN_write", "zh_CN.UTF-8", WRITE_ERROR, "写入错误"},
+    // 乗 is 81 5C in GB18030: its second byte, a backslash on its own, is
+    // not doubled.
+    {"zh_CN_gb18030", "zh_CN.GB18030", ONE_WORD, "无效的整数“乗”", "\x81\x5c"},
+    {"zh_CN_gb2312", "zh_CN", ONE_WORD, "无效的整数“x”"},
+
+    {"zh_TW_integer", "zh_TW.UTF-8", ONE_WORD, "無效的整數「x」"},
+    {"zh_TW_found", "zh_TW.UTF-8", TWO_WORDS, "應為「)」，但找到「b」"},
+    {"zh_TW_extra", "zh_TW.UTF-8", EXTRA_ARGUMENT, "多餘的引數「b」"},
+    {"zh_TW_memory", "zh_TW.UTF-8", OUT_OF_MEMORY, "記憶體耗盡"},
+    {"zh_TW_write", "zh_TW.UTF-8", WRITE_ERROR, "寫入錯誤"},
+    // In BIG5 許 is B3 5C, whose backslash is not doubled, and 丑 A4 A1,
+    // whose second byte and a "v" after it are the bytes of 」 (A1 76),
+    // but not a character: no backslash either.
+    {"zh_TW_big5", "zh_TW", ONE_WORD, "無效的整數「許丑v」",
+     "\xb3\x5c\xa4\xa1v"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Languages, Language, testing::ValuesIn(language_rows),
+                         [](const testing::TestParamInfo<LanguageRow> &info) {
+                           return std::string(info.param.name);
+                         });
 
 // Makes close(1) fail with EIO in this process and in what it executes.
 // Ends the process with status 125 when the platform cannot do that.

@@ -1,10 +1,12 @@
-/* Preloaded into the command by the allocation-failure suite: the
-   allocation numbered FAILING_ALLOCATION (from 1, counting every malloc,
-   calloc and realloc of the process) fails as if memory had run out.
-   When it does, the file FAILING_ALLOCATION_LOG receives a line naming
-   the functions that asked for it, innermost first; and a setlocale that
-   fails afterwards adds a line with its errno, so that the suite can tell
-   which outcomes the C library itself decided. */
+/* Preloaded into the command by the allocation-failure and translation
+   suites: the allocation numbered FAILING_ALLOCATION (from 1, counting
+   every malloc, calloc and realloc of the process) fails as if memory had
+   run out; with FAILING_ALLOCATION_SIZE instead, the first allocation of
+   at least that many bytes, whatever its number. When it does, the file
+   FAILING_ALLOCATION_LOG receives a line naming the functions that asked
+   for it, innermost first; and a setlocale that fails afterwards adds a
+   line with its errno, so that the suite can tell which outcomes the C
+   library itself decided. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -22,6 +24,7 @@ void *__libc_realloc(void *block, size_t size);
 static int counting;
 static unsigned long allocations;
 static unsigned long failing = 0;
+static size_t failing_size = 0;
 static int failed;
 static const char *log_path;
 static char *(*real_setlocale)(int, const char *);
@@ -39,6 +42,8 @@ static void log_line(const char *text) {
 __attribute__((constructor)) static void start_counting(void) {
   const char *n = getenv("FAILING_ALLOCATION");
   failing = n ? strtoul(n, NULL, 10) : 0;
+  const char *size = getenv("FAILING_ALLOCATION_SIZE");
+  failing_size = size ? strtoul(size, NULL, 10) : 0;
   log_path = getenv("FAILING_ALLOCATION_LOG");
   real_setlocale = (char *(*)(int, const char *))dlsym(RTLD_NEXT, "setlocale");
   /* The first backtrace loads the unwinder, which allocates. */
@@ -65,8 +70,11 @@ static void log_failure(void) {
   log_line(line);
 }
 
-static int fails_now(void) {
-  if (!counting || ++allocations != failing)
+static int fails_now(size_t size) {
+  if (!counting)
+    return 0;
+  ++allocations;
+  if (failing_size ? size < failing_size : allocations != failing)
     return 0;
   counting = 0;
   failed = 1;
@@ -76,15 +84,16 @@ static int fails_now(void) {
 }
 
 void *malloc(size_t size) {
-  return fails_now() ? NULL : __libc_malloc(size);
+  return fails_now(size) ? NULL : __libc_malloc(size);
 }
 
 void *calloc(size_t count, size_t size) {
-  return fails_now() ? NULL : __libc_calloc(count, size);
+  /* A product that overflows is refused by the C library in any case. */
+  return fails_now(count * size) ? NULL : __libc_calloc(count, size);
 }
 
 void *realloc(void *block, size_t size) {
-  return fails_now() ? NULL : __libc_realloc(block, size);
+  return fails_now(size) ? NULL : __libc_realloc(block, size);
 }
 
 char *setlocale(int category, const char *locale) {

@@ -35,6 +35,33 @@ vardune_test_locale(en_US.ISO-8859-1 en_US ISO-8859-1)
 vardune_test_locale(en_US.UTF-8 en_US UTF-8)
 vardune_test_locale(de_DE.UTF-8 de_DE UTF-8)
 vardune_test_locale(fr_FR.UTF-8 fr_FR UTF-8)
-vardune_test_locale(zh_CN.GB18030 zh_CN GB18030)
 vardune_test_locale(nbsp.ISO-8859-1 ${CMAKE_CURRENT_LIST_DIR}/nbsp_blank
                     ISO-8859-1)
+vardune_test_locale(zh_CN.GB18030 zh_CN GB18030)
+
+# The other languages of the catalogues, in their UTF-8 locales and in the
+# legacy encodings of their users' locales, under the system's names for
+# them. Their rows show the C library's conversion of the catalogues and
+# the quoting in those encodings, which differ between targets only in the
+# byte order of the locale files; generating them takes longer than the
+# rest of a build tree's tests, so they are generated for this machine's
+# builds and the big-endian ones, and their rows are skipped elsewhere.
+if(NOT CMAKE_CROSSCOMPILING OR byte_order STREQUAL "--big-endian")
+  set(VARDUNE_LANGUAGE_LOCALES ON)
+else()
+  set(VARDUNE_LANGUAGE_LOCALES OFF)
+endif()
+if(VARDUNE_LANGUAGE_LOCALES)
+  foreach(locale cs_CZ es_ES it_IT ja_JP pl_PL pt_BR ru_RU uk_UA zh_CN zh_TW)
+    vardune_test_locale(${locale}.UTF-8 ${locale} UTF-8)
+  endforeach()
+  vardune_test_locale(cs_CZ cs_CZ ISO-8859-2)
+  vardune_test_locale(es_ES es_ES ISO-8859-1)
+  vardune_test_locale(ja_JP.EUC-JP ja_JP EUC-JP)
+  vardune_test_locale(pl_PL pl_PL ISO-8859-2)
+  vardune_test_locale(ru_RU.CP1251 ru_RU CP1251)
+  vardune_test_locale(ru_RU.KOI8-R ru_RU KOI8-R)
+  vardune_test_locale(uk_UA uk_UA KOI8-U)
+  vardune_test_locale(zh_CN zh_CN GB2312)
+  vardune_test_locale(zh_TW zh_TW BIG5)
+endif()

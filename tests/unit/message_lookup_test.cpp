@@ -67,6 +67,19 @@ TEST_F(MessageFormat, TranslationOnlyWithTheSameConversions) {
   }
 }
 
+// The C library puts a question mark for each character that the
+// locale's encoding lacks; a translation so converted is not used.
+TEST_F(MessageFormat, TranslationThatLostCharactersIsNotUsed) {
+  EXPECT_STREQ(message_format("not in Latin-1 %s"), "日本語 %s");
+  ASSERT_NE(setlocale(LC_CTYPE, "en_US.ISO-8859-1"), nullptr);
+  EXPECT_STREQ(message_format("not in Latin-1 %s"), "not in Latin-1 %s");
+  EXPECT_STREQ(message_text(nullptr, "not in Latin-1 %s"), "not in Latin-1 %s");
+  // Converted whole, a translation stays, also with question marks of its
+  // own, as many as its message id has.
+  EXPECT_STREQ(message_format("invalid integer %s"), "ung\xfcltige Zahl %s");
+  EXPECT_STREQ(message_format("asked %s?"), "gefragt: %s?");
+}
+
 // defer_locale sets nothing up; the locale comes from the environment when
 // first needed, the domains when a message is first needed, as main would
 // have set them at start.
