@@ -25,7 +25,7 @@ INSTALL_DIRS = -DCMAKE_INSTALL_PREFIX='$(prefix)' \
 
 # The cross builds for Debian release architectures, run under the
 # user-mode emulator or (i386) natively; each is a preset of that name.
-CROSS_ARCHS := armhf arm64 i386 s390x ppc64el mips64el
+CROSS_ARCHS := armhf arm64 i386 s390x ppc64el mips64el armel mipsel
 
 # The suites of `make check`, one after another, so that a failure is easy
 # to read: the layout of the sources, the native build's ctest suites, the

@@ -27,12 +27,18 @@ endif()
 
 # The suites start cond through the emulator as well, with the emulator's
 # option that hands cond its entry 0. The test programs get these settings
-# from the environment of the command that starts them, the emulator: a
-# ctest property would have to name every discovered case, and the names
-# of some cannot be listed.
+# from the environment of the command that starts them, the emulator,
+# however their cases are registered with ctest.
 list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " cond_launcher)
 set(CMAKE_CROSSCOMPILING_EMULATOR
     ${CMAKE_COMMAND} -E env
     "COND_LAUNCHER=${cond_launcher}"
     COND_LAUNCHER_ARGV0=${VARDUNE_EMULATOR_ARGV0_OPTION}
     ${CMAKE_CROSSCOMPILING_EMULATOR})
+
+# Each start of a test program under the emulator costs about as much as
+# the cases of a small program take, so a ctest test per case would spend
+# half of the suites' time starting programs: each program is one test
+# that runs all its cases. When it fails, ctest shows its output, in which
+# GoogleTest names every failed case; GTEST_FILTER picks cases to run.
+set(VARDUNE_TEST_PER_PROGRAM ON)

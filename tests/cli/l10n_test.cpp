@@ -461,6 +461,9 @@ void make_closing_stdout_fail() {
 #elif defined(__mips64) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ && \
     _MIPS_SIM == _ABI64
   const uint32_t arch = AUDIT_ARCH_MIPSEL64;
+#elif defined(__mips__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ && \
+    _MIPS_SIM == _ABIO32
+  const uint32_t arch = AUDIT_ARCH_MIPSEL;
 #else
   // No filter for an architecture not named here.
   const uint32_t arch = 0;
