@@ -112,7 +112,8 @@ check-asan: asan
 deps:
 	@scripts/install-deps
 deps-check:
-	@scripts/install-deps build test manual cross $(CROSS_ARCHS) fuzz packaging
+	@scripts/install-deps --native build test valgrind manual cross \
+	  $(CROSS_ARCHS) fuzz packaging
 
 include mk/coverage.mk mk/deb.mk mk/fuzz.mk mk/po.mk mk/bench.mk
 
