@@ -47,8 +47,10 @@ endef
   $(addprefix check-,$(CROSS_ARCHS)) asan check-asan clean
 all: build
 
-# The preset that `make`, `make install` and `make uninstall` use.
+# The preset that `make`, `make install` and `make uninstall` use, and
+# its directory (as CMakePresets.json names it).
 BUILD_PRESET ?= default
+BUILD_DIR = $(if $(filter install-check,$(BUILD_PRESET)),build-install/build,build)
 
 # cond and its catalogues only: a C++ compiler, CMake and gettext.
 build:
@@ -75,7 +77,10 @@ install: build
 # Removes the files that the last `make install` wrote, where it wrote
 # them: the build tree's install_manifest.txt below the DESTDIR that the
 # installation recorded beside it. The DESTDIR of this command is not used.
+# Without that list there is nothing to remove, which is said in one line.
 uninstall:
+	$(if $(wildcard $(BUILD_DIR)/install_manifest.txt),,$(error nothing is \
+	  installed from this tree: $(BUILD_DIR)/ holds no install_manifest.txt))
 	cmake --build --preset $(BUILD_PRESET) --target uninstall
 
 # `make install` and `make uninstall` into prefixes inside build-install/
