@@ -88,9 +88,10 @@ uninstall:
 check-install:
 	scripts/check-install
 
-# The manual page formats without a warning and lists every message.
-check-manual:
-	scripts/check-manual doc/cond.1 po/vardune.pot po/oxbase.pot
+# The manual page formats without a warning, lists every message, and
+# its escapes and examples are those of build/cond.
+check-manual: build
+	scripts/check-manual doc/cond.1 build/cond po/vardune.pot po/oxbase.pot
 
 # A cross build, e.g. build-arm64/ (`make arm64`), and its suites
 # (`make check-arm64`), run under the user-mode emulator that its preset
