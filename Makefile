@@ -49,8 +49,10 @@ endef
   $(addprefix check-,$(CROSS_ARCHS)) asan check-asan clean
 all: build
 
-# The preset that `make`, `make install` and `make uninstall` use.
+# The preset that `make`, `make install` and `make uninstall` use, and
+# its directory (as CMakePresets.json names it).
 BUILD_PRESET ?= default
+BUILD_DIR = $(if $(filter install-check,$(BUILD_PRESET)),build-install/build,build)
 
 # cond and its catalogues only: a C++ compiler, CMake and gettext.
 build:
@@ -77,7 +79,10 @@ install: build
 # Removes the files that the last `make install` wrote, where it wrote
 # them: the build tree's install_manifest.txt below the DESTDIR that the
 # installation recorded beside it. The DESTDIR of this command is not used.
+# Without that list there is nothing to remove, which is said in one line.
 uninstall:
+	$(if $(wildcard $(BUILD_DIR)/install_manifest.txt),,$(error nothing is \
+	  installed from this tree: $(BUILD_DIR)/ holds no install_manifest.txt))
 	cmake --build --preset $(BUILD_PRESET) --target uninstall
 
 # The C and C++ sources in the layout of .clang-format, by Debian 12's
@@ -95,9 +100,10 @@ check-format:
 check-install:
 	scripts/check-install
 
-# The manual page formats without a warning and lists every message.
-check-manual:
-	scripts/check-manual doc/cond.1 po/vardune.pot po/oxbase.pot
+# The manual page formats without a warning, lists every message, and
+# its escapes and examples are those of build/cond.
+check-manual: build
+	scripts/check-manual doc/cond.1 build/cond po/vardune.pot po/oxbase.pot
 
 # A cross build, e.g. build-arm64/ (`make arm64`), and its suites
 # (`make check-arm64`), run under the user-mode emulator that its preset
@@ -124,8 +130,8 @@ check-asan: asan
 deps:
 	@scripts/install-deps
 deps-check:
-	@scripts/install-deps build format test manual cross $(CROSS_ARCHS) fuzz \
-	  packaging
+	@scripts/install-deps --native build test valgrind format manual cross \
+	  $(CROSS_ARCHS) fuzz packaging
 
 include mk/coverage.mk mk/deb.mk mk/fuzz.mk mk/po.mk mk/bench.mk
 

@@ -17,7 +17,7 @@ GCOVR_SCAN := --root . --object-directory build-coverage \
 
 .PHONY: coverage
 coverage:
-	@scripts/install-deps build test coverage
+	@scripts/install-deps build test valgrind coverage
 	$(call configure_and_build,coverage,)
 	find build-coverage -name '*.gcda' -delete
 	@status=0; \
