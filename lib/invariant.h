@@ -4,10 +4,9 @@
 // does not depend on NDEBUG, so a packager's -DNDEBUG changes nothing.
 #pragma once
 
-#define invariant(condition)                                                  \
+#define invariant(condition)                                                   \
   ((condition) ? static_cast<void>(0)                                          \
-               : invariant_failed(#condition, __FILE__, __LINE__,              \
-                                  __func__))
+               : invariant_failed(#condition, __FILE__, __LINE__, __func__))
 
 [[noreturn]] void invariant_failed(const char *condition, const char *file,
                                    unsigned int line, const char *function);

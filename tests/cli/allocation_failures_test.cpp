@@ -68,8 +68,10 @@ const SweepRow rows[] = {
      {"1", "-lt", "y"},
      untranslated("ungültige Ganzzahl %s", "invalid integer %s", "y")},
     {"collation_in_German", "de_DE.UTF-8", {"a", "<", "B"}, {}},
-    {"German_collation_in_1000_groups", "de_DE.UTF-8",
-     collating_in_groups(1000), {}},
+    {"German_collation_in_1000_groups",
+     "de_DE.UTF-8",
+     collating_in_groups(1000),
+     {}},
     {"deep_nesting", "C", closed_groups(5000), {}},
 };
 
@@ -145,9 +147,9 @@ TEST_P(AllocationFailures, EveryOneIsHandled) {
       // and goes on in the "C" locale, as it does for an unknown name.
       EXPECT_TRUE(same_end(r, in_c)) << show(r);
       ++c_locale;
-    } else if (r.status == 2 && (r.err == "cond: memory exhausted\n" ||
-                                 r.err == "cond: " + de_memory_exhausted +
-                                              "\n")) {
+    } else if (r.status == 2 &&
+               (r.err == "cond: memory exhausted\n" ||
+                r.err == "cond: " + de_memory_exhausted + "\n")) {
       EXPECT_EQ(r.out, "");
       ++exhausted;
     } else {
@@ -165,7 +167,8 @@ TEST_P(AllocationFailures, EveryOneIsHandled) {
             << c_library_crashes << " crashes of the C library\n";
 }
 
-INSTANTIATE_TEST_SUITE_P(Commands, AllocationFailures, ::testing::ValuesIn(rows),
+INSTANTIATE_TEST_SUITE_P(Commands, AllocationFailures,
+                         ::testing::ValuesIn(rows),
                          [](const ::testing::TestParamInfo<SweepRow> &info) {
                            return std::string(info.param.name);
                          });

@@ -458,10 +458,10 @@ void make_closing_stdout_fail() {
   const uint32_t arch = AUDIT_ARCH_S390X;
 #elif defined(__powerpc64__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
   const uint32_t arch = AUDIT_ARCH_PPC64LE;
-#elif defined(__mips64) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ && \
+#elif defined(__mips64) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ &&        \
     _MIPS_SIM == _ABI64
   const uint32_t arch = AUDIT_ARCH_MIPSEL64;
-#elif defined(__mips__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ && \
+#elif defined(__mips__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ &&        \
     _MIPS_SIM == _ABIO32
   const uint32_t arch = AUDIT_ARCH_MIPSEL;
 #else

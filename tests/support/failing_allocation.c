@@ -102,7 +102,9 @@ char *setlocale(int category, const char *locale) {
     const int saved = errno;
     char line[64];
     snprintf(line, sizeof line, "setlocale: %s\n",
-             saved == ENOMEM ? "ENOMEM" : saved == ENOENT ? "ENOENT" : "other");
+             saved == ENOMEM   ? "ENOMEM"
+             : saved == ENOENT ? "ENOENT"
+                               : "other");
     log_line(line);
     errno = saved;
   }

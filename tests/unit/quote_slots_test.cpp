@@ -52,7 +52,7 @@ const char *const left_mark = "\u2018";
 const char *const right_mark = "\u2019";
 
 ChildResult in_fresh_store(const char *locale,
-                            const std::function<void()> &body) {
+                           const std::function<void()> &body) {
   return run_forked([&] {
     prepare_test_locales();
     program_invocation_short_name = const_cast<char *>("prog");
