@@ -283,12 +283,16 @@ std::vector<std::string> shape_words(const LanguageRow &row) {
 
 // text, in UTF-8, in the encoding of locale.
 std::string in_encoding(const std::string &text, const char *locale) {
-  const locale_t loc = newlocale(LC_ALL_MASK, locale, nullptr);
-  EXPECT_NE(loc, nullptr) << locale;
-  if (!loc)
+  // The locale's codeset through setlocale: newlocale keeps a copy of
+  // LOCPATH that it never releases, which the leak checker reports.
+  const std::string saved = setlocale(LC_CTYPE, nullptr);
+  const bool known = setlocale(LC_CTYPE, locale) != nullptr;
+  EXPECT_TRUE(known) << locale;
+  const std::string codeset = nl_langinfo(CODESET);
+  setlocale(LC_CTYPE, saved.c_str());
+  if (!known)
     return text;
-  const iconv_t cd = iconv_open(nl_langinfo_l(CODESET, loc), "UTF-8");
-  freelocale(loc);
+  const iconv_t cd = iconv_open(codeset.c_str(), "UTF-8");
   EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1)) << locale;
   if (cd == reinterpret_cast<iconv_t>(-1))
     return text;
