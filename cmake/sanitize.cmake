@@ -1,6 +1,7 @@
-# VARDUNE_SANITIZE builds cond and every test with AddressSanitizer and
-# UndefinedBehaviorSanitizer (`make asan`). Undefined behaviour is never
-# merely reported: the first finding ends the run.
+# VARDUNE_SANITIZE builds cond and the shared modules with AddressSanitizer
+# and UndefinedBehaviorSanitizer (`make asan`); the test programs' own code
+# keeps AddressSanitizer alone (tests/CMakeLists.txt). Undefined behaviour
+# is never merely reported: the first finding ends the run.
 option(VARDUNE_SANITIZE
        "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 
