@@ -119,6 +119,9 @@ std::string random_word(std::mt19937 &random) {
 class HostileBytes : public ::testing::TestWithParam<Locale> {};
 
 TEST_P(HostileBytes, EveryByteValueInEveryPlace) {
+  if (!VARDUNE_EXHAUSTIVE_TABLES)
+    GTEST_SKIP() << "run on x86-64, i386, armhf and s390x; the random "
+                    "strings sample the bytes here";
   const Locale &locale = GetParam();
   for (int b = 1; b < 256; ++b) {
     const std::string c(1, static_cast<char>(b));

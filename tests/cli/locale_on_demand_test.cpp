@@ -211,6 +211,9 @@ void PrintTo(const Environment &environment, std::ostream *os) {
 class SameAsLocaleFirst : public testing::TestWithParam<Environment> {};
 
 TEST_P(SameAsLocaleFirst, Results) {
+  if (!VARDUNE_EXHAUSTIVE_TABLES)
+    GTEST_SKIP() << "compared on x86-64, i386, armhf and s390x; the "
+                    "locale rows check their results here";
   for (const auto &words : differential_words) {
     SCOPED_TRACE(show_words(words));
     ChildSpec lazy = cond_in_locale(words, "C");
