@@ -369,7 +369,9 @@ bool limit_address_space() {
     note("skip: setrlimit");
     return false;
   }
-  void *probe = malloc(size_t{64} << 20);
+  // Through a volatile object: a compiler may drop an allocation that is
+  // only freed, and clang does.
+  void *volatile probe = malloc(size_t{64} << 20);
   if (probe) {
     free(probe);
     note("skip: the address-space limit is not enforced");
