@@ -29,11 +29,11 @@ CROSS_ARCHS := armhf arm64 i386 s390x ppc64el mips64el armel mipsel
 
 # The suites of `make check`, one after another, so that a failure is easy
 # to read: the layout of the sources, the native build's ctest suites, the
-# manual page's lint, the
+# same with clang, the manual page's lint, the
 # installation, the cross builds' suites, the sanitizers, the Debian
 # packages, their Build-Depends and their reproducibility, and the fuzzing
 # harnesses.
-CHECKS := check-format check-native check-manual check-install \
+CHECKS := check-format check-native check-clang check-manual check-install \
   $(addprefix check-,$(CROSS_ARCHS)) check-asan check-deb \
   check-build-depends check-reproducible check-fuzz
 
@@ -43,7 +43,7 @@ define configure_and_build
 	cmake --build --preset $(1) -j $(JOBS)
 endef
 
-.PHONY: all build build-tests check check-native deps deps-check install \
+.PHONY: all build build-tests check check-native check-clang deps deps-check install \
   format check-format \
   uninstall check-install check-manual $(CROSS_ARCHS) \
   $(addprefix check-,$(CROSS_ARCHS)) asan check-asan clean
@@ -64,6 +64,13 @@ build-tests:
 
 check-native: build-tests
 	ctest --preset check -j $(JOBS)
+
+# The native suites of a build with clang in build-clang/: what one
+# compiler lets pass, such as a missed warning or a layout it happens to
+# give, the other may not.
+check-clang:
+	$(call configure_and_build,clang,)
+	ctest --preset clang -j $(JOBS)
 
 check: deps-check
 	@set -e; for target in $(CHECKS); do \
@@ -130,7 +137,7 @@ check-asan: asan
 deps:
 	@scripts/install-deps
 deps-check:
-	@scripts/install-deps --native build test valgrind format manual cross \
+	@scripts/install-deps --native build test clang valgrind format manual cross \
 	  $(CROSS_ARCHS) fuzz packaging
 
 include mk/coverage.mk mk/deb.mk mk/fuzz.mk mk/po.mk mk/bench.mk
