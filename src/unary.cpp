@@ -2,6 +2,7 @@
 
 #include "cursor.h"
 #include "integers.h"
+#include "invariant.h"
 #include "messages.h"
 #include "quote_slots.h"
 
@@ -51,61 +52,143 @@ static int is_symbolic_link(const char *operand) {
   return readlink(operand, &byte, 1) >= 0;
 }
 
-static int check_with_stat(char letter, const char *operand) {
-  struct stat st;
-  if (stat(operand, &st) != 0)
-    return 0;
+// What an operator checks, by family: the operand as a string, a symbolic
+// link, an access check, a descriptor, and the file's status.
+enum UnaryCheck {
+  NO_UNARY_CHECK,
+  STR_NON_EMPTY,
+  STR_EMPTY,
+  LINK_EXISTS,
+  ACCESS_READ,
+  ACCESS_WRITE,
+  ACCESS_EXECUTE,
+  FD_TERMINAL,
+  STAT_EXISTS,
+  STAT_GROUP_OWNER,
+  STAT_USER_OWNER,
+  STAT_MODIFIED_SINCE_READ,
+  STAT_SOCKET,
+  STAT_BLOCK_SPECIAL,
+  STAT_CHARACTER_SPECIAL,
+  STAT_DIRECTORY,
+  STAT_REGULAR_FILE,
+  STAT_NAMED_PIPE,
+  STAT_SET_GROUP_ID,
+  STAT_STICKY,
+  STAT_SET_USER_ID,
+  STAT_NOT_EMPTY,
+};
+
+// The operators: each letter and its check, the one table of them. A
+// letter that is not here is no operator.
+static UnaryCheck check_of_letter(char letter) {
   switch (letter) {
   case 'G':
-    return owned_by_effective_id(true, &st);
-  case 'O':
-    return owned_by_effective_id(false, &st);
+    return STAT_GROUP_OWNER;
+  case 'L':
+    return LINK_EXISTS;
   case 'N':
-    return compare_timestamps(st.st_mtim, st.st_atim) > 0;
+    return STAT_MODIFIED_SINCE_READ;
+  case 'O':
+    return STAT_USER_OWNER;
   case 'S':
-    return file_type_is(&st, S_IFSOCK);
+    return STAT_SOCKET;
   case 'b':
-    return file_type_is(&st, S_IFBLK);
+    return STAT_BLOCK_SPECIAL;
   case 'c':
-    return file_type_is(&st, S_IFCHR);
+    return STAT_CHARACTER_SPECIAL;
   case 'd':
-    return file_type_is(&st, S_IFDIR);
+    return STAT_DIRECTORY;
+  case 'e':
+    return STAT_EXISTS;
   case 'f':
-    return file_type_is(&st, S_IFREG);
-  case 'p':
-    return file_type_is(&st, S_IFIFO);
+    return STAT_REGULAR_FILE;
   case 'g':
-    return (st.st_mode & S_ISGID) != 0;
+    return STAT_SET_GROUP_ID;
+  case 'h':
+    return LINK_EXISTS;
   case 'k':
-    return (st.st_mode & S_ISVTX) != 0;
-  case 'u':
-    return (st.st_mode & S_ISUID) != 0;
+    return STAT_STICKY;
+  case 'n':
+    return STR_NON_EMPTY;
+  case 'p':
+    return STAT_NAMED_PIPE;
+  case 'r':
+    return ACCESS_READ;
   case 's':
-    return st.st_size > 0;
-  default: // 'e'
-    return 1;
+    return STAT_NOT_EMPTY;
+  case 't':
+    return FD_TERMINAL;
+  case 'u':
+    return STAT_SET_USER_ID;
+  case 'w':
+    return ACCESS_WRITE;
+  case 'x':
+    return ACCESS_EXECUTE;
+  case 'z':
+    return STR_EMPTY;
+  default:
+    return NO_UNARY_CHECK;
   }
 }
 
-// The operator letters as a set of bits, one for each byte from "A" to
-// "z", so that a word is checked without a search.
-static constexpr uint64_t letter_set(const char *letters) {
-  uint64_t set = 0;
-  for (; *letters; ++letters)
-    set |= uint64_t{1} << (*letters - 'A');
-  return set;
-}
-
-static bool is_unary_letter(char letter) {
-  constexpr uint64_t operators = letter_set("GLNOSbcdefghknprstuwxz");
-  return letter >= 'A' && letter <= 'z' &&
-         ((operators >> (letter - 'A')) & 1) != 0;
+// Every check is named here, so that the compiler reports one that is not.
+static int apply_check(UnaryCheck check, const char *operand) {
+  struct stat st;
+  switch (check) {
+  case STR_NON_EMPTY:
+    return operand[0] != '\0';
+  case STR_EMPTY:
+    return operand[0] == '\0';
+  case LINK_EXISTS:
+    return is_symbolic_link(operand);
+  case ACCESS_READ:
+    return euidaccess(operand, R_OK) == 0;
+  case ACCESS_WRITE:
+    return euidaccess(operand, W_OK) == 0;
+  case ACCESS_EXECUTE:
+    return euidaccess(operand, X_OK) == 0;
+  case FD_TERMINAL:
+    return is_terminal(operand);
+  case STAT_EXISTS:
+    return stat(operand, &st) == 0;
+  case STAT_GROUP_OWNER:
+    return stat(operand, &st) == 0 && owned_by_effective_id(true, &st);
+  case STAT_USER_OWNER:
+    return stat(operand, &st) == 0 && owned_by_effective_id(false, &st);
+  case STAT_MODIFIED_SINCE_READ:
+    return stat(operand, &st) == 0 &&
+           compare_timestamps(st.st_mtim, st.st_atim) > 0;
+  case STAT_SOCKET:
+    return stat(operand, &st) == 0 && file_type_is(&st, S_IFSOCK);
+  case STAT_BLOCK_SPECIAL:
+    return stat(operand, &st) == 0 && file_type_is(&st, S_IFBLK);
+  case STAT_CHARACTER_SPECIAL:
+    return stat(operand, &st) == 0 && file_type_is(&st, S_IFCHR);
+  case STAT_DIRECTORY:
+    return stat(operand, &st) == 0 && file_type_is(&st, S_IFDIR);
+  case STAT_REGULAR_FILE:
+    return stat(operand, &st) == 0 && file_type_is(&st, S_IFREG);
+  case STAT_NAMED_PIPE:
+    return stat(operand, &st) == 0 && file_type_is(&st, S_IFIFO);
+  case STAT_SET_GROUP_ID:
+    return stat(operand, &st) == 0 && (st.st_mode & S_ISGID) != 0;
+  case STAT_STICKY:
+    return stat(operand, &st) == 0 && (st.st_mode & S_ISVTX) != 0;
+  case STAT_SET_USER_ID:
+    return stat(operand, &st) == 0 && (st.st_mode & S_ISUID) != 0;
+  case STAT_NOT_EMPTY:
+    return stat(operand, &st) == 0 && st.st_size > 0;
+  case NO_UNARY_CHECK:
+    break;
+  }
+  invariant_unreachable();
 }
 
 int evaluate_unary() {
   const char *op = arg_vector[arg_pos];
-  const char letter = op[1];
-  if (!is_unary_letter(letter))
+  const UnaryCheck check = check_of_letter(op[1]);
+  if (check == NO_UNARY_CHECK)
     // TRANSLATORS: %s is a word such as -q, in quotation marks, that stands
     // where an operator such as -f or -n was due.
     syntax_fail(_("%s: unary operator expected"), quote_operand(op));
@@ -114,24 +197,5 @@ int evaluate_unary() {
   advance_cursor_checked();
   const char *operand = arg_vector[arg_pos];
   advance_cursor();
-
-  switch (letter) {
-  case 'n':
-    return operand[0] != '\0';
-  case 'z':
-    return operand[0] == '\0';
-  case 'L':
-  case 'h':
-    return is_symbolic_link(operand);
-  case 'r':
-    return euidaccess(operand, R_OK) == 0;
-  case 'w':
-    return euidaccess(operand, W_OK) == 0;
-  case 'x':
-    return euidaccess(operand, X_OK) == 0;
-  case 't':
-    return is_terminal(operand);
-  default:
-    return check_with_stat(letter, operand);
-  }
+  return apply_check(check, operand);
 }
