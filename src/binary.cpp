@@ -2,6 +2,7 @@
 
 #include "cursor.h"
 #include "integers.h"
+#include "invariant.h"
 #include "locale_on_demand.h"
 #include "messages.h"
 #include "unary.h"
@@ -76,6 +77,36 @@ static int compare_integers(bool left_is_length, const char *left,
   return compare_decimal_strings(a, b);
 }
 
+// Whether an integer kind holds for the order c of its two operands. The
+// switches over the kinds name every kind, so that the compiler reports
+// one that is forgotten.
+static int integer_order_holds(BinaryOpKind kind, int c) {
+  switch (kind) {
+  case INT_EQUAL:
+    return c == 0;
+  case INT_AT_LEAST:
+    return c >= 0;
+  case INT_ABOVE:
+    return c > 0;
+  case INT_AT_MOST:
+    return c <= 0;
+  case INT_BELOW:
+    return c < 0;
+  case INT_UNEQUAL:
+    return c != 0;
+  case NO_BINARY_OP:
+  case STR_EQUAL:
+  case STR_AFTER:
+  case STR_BEFORE:
+  case STR_UNEQUAL:
+  case FILE_SAME:
+  case FILE_NEWER:
+  case FILE_OLDER:
+    break;
+  }
+  invariant_unreachable();
+}
+
 int evaluate_binary(bool left_is_length, BinaryOpKind kind) {
   // The left operand, and the words of the form: a "-l" before it, the
   // operand, the operator, a "-l" when four words remain, the operand.
@@ -102,6 +133,14 @@ int evaluate_binary(bool left_is_length, BinaryOpKind kind) {
   case STR_BEFORE:
     need_locale();
     return strcoll(left, right) < 0;
+  case INT_EQUAL:
+  case INT_AT_LEAST:
+  case INT_ABOVE:
+  case INT_AT_MOST:
+  case INT_BELOW:
+  case INT_UNEQUAL:
+    return integer_order_holds(
+        kind, compare_integers(left_is_length, left, right_is_length, right));
   case FILE_SAME:
     if (any_length)
       // TRANSLATORS: -ef and -l are operator words; leave them as they are.
@@ -119,23 +158,8 @@ int evaluate_binary(bool left_is_length, BinaryOpKind kind) {
     const int order = compare_timestamps(a, b);
     return kind == FILE_NEWER ? order > 0 : order < 0;
   }
-  default:
+  case NO_BINARY_OP:
     break;
   }
-
-  const int c = compare_integers(left_is_length, left, right_is_length, right);
-  switch (kind) {
-  case INT_EQUAL:
-    return c == 0;
-  case INT_AT_LEAST:
-    return c >= 0;
-  case INT_ABOVE:
-    return c > 0;
-  case INT_AT_MOST:
-    return c <= 0;
-  case INT_BELOW:
-    return c < 0;
-  default: // INT_UNEQUAL
-    return c != 0;
-  }
+  invariant_unreachable();
 }
