@@ -27,15 +27,15 @@ static CountReading negated(CountReading reading) {
 
 // two := "!" w2         (true when w2 is empty)
 //      | "-" letter w2  (a unary operator)
-static CountReading read_two() {
+static int evaluate_two() {
   const char *w1 = arg_vector[arg_pos];
   if (word_is(w1, "!")) {
     const int value = arg_vector[arg_pos + 1][0] == '\0';
     advance_cursor_by(2);
-    return truth(value);
+    return value;
   }
   if (looks_like_unary(w1))
-    return truth(evaluate_unary());
+    return evaluate_unary();
   fail_missing_argument();
 }
 
@@ -43,6 +43,7 @@ static CountReading read_two() {
 //        | "!" two
 //        | "(" w2 ")"          (true when w2 is non-empty)
 //        | w1 ("-a" | "-o") w3 (the general grammar)
+// A reading, not a value, unlike two: the last form is left to the grammar.
 static CountReading read_three() {
   const char *w1 = arg_vector[arg_pos];
   const char *w2 = arg_vector[arg_pos + 1];
@@ -53,7 +54,7 @@ static CountReading read_three() {
     return truth(evaluate_binary(false, kind));
   if (word_is(w1, "!")) {
     advance_cursor_checked();
-    return negated(read_two());
+    return truth(!evaluate_two());
   }
   if (word_is(w1, "(") && word_is(w3, ")")) {
     const int value = w2[0] != '\0';
@@ -81,9 +82,9 @@ static CountReading read_four() {
   }
   if (word_is(w1, "(") && word_is(w4, ")")) {
     advance_cursor();
-    const CountReading reading = read_two();
+    const int value = evaluate_two();
     advance_cursor();
-    return reading;
+    return truth(value);
   }
   return READ_EXPRESSION;
 }
@@ -101,7 +102,7 @@ CountReading read_by_count(int nargs) {
   case 1:
     return read_one();
   case 2:
-    return read_two();
+    return truth(evaluate_two());
   case 3:
     return read_three();
   case 4:

@@ -5,13 +5,21 @@
 
 // What the argument-count rules make of their words: a truth value (0 or
 // 1), or a general expression that starts at arg_pos, taken as it is or
-// negated. Negating any of the four readings is flipping its lowest bit.
+// negated.
 enum CountReading : int {
   READ_FALSE = 0,
   READ_TRUE = 1,
   READ_EXPRESSION = 2,
   READ_NEGATED_EXPRESSION = 3,
 };
+// What the code relies on: a truth reading is its value, negating any
+// reading flips its lowest bit, and every expression reading compares
+// above both truth readings.
+static_assert(READ_FALSE == 0 && READ_TRUE == 1);
+static_assert((READ_FALSE ^ 1) == READ_TRUE &&
+              (READ_EXPRESSION ^ 1) == READ_NEGATED_EXPRESSION);
+static_assert(READ_TRUE < READ_EXPRESSION &&
+              READ_TRUE < READ_NEGATED_EXPRESSION);
 
 // The reading of the nargs words from arg_pos by the rules for one to four
 // words; five or more are always an expression. Evaluates what the rules

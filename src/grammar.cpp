@@ -32,25 +32,28 @@
 
 #include <string.h>
 
-// What an expression has reached, as truth values: the one being read, and
-// each one that waits on the stack for the value of a group inside it.
-struct OpenGroup {
-  unsigned char disjunction; // its disjunction so far
-  unsigned char conjunction; // its current conjunction so far
-  unsigned char parity;      // an odd number of "!" before its current term
-  unsigned char negated;     // the count rules negate it as a whole
+// An expression that is being read, as truth values: the one at the cursor,
+// and each one that waits on the stack until the group inside it, which
+// the count rules read as an expression, has its value. Four bytes a
+// level, since nesting is bounded only by the words.
+struct OpenExpression {
+  unsigned char disjunction; // of the conjunctions that have ended
+  unsigned char conjunction; // of the terms of the current conjunction
+  unsigned char parity;      // an odd number of "!" before the current term
+  unsigned char negated;     // its value is to be negated when it ends: the
+                             // group is "!" and three words
 };
 
 // The open groups, innermost last. The first levels need no allocation;
 // deeper ones take a block that doubles, which is kept for the rest of the
 // run.
-static OpenGroup first_levels[64];
-static OpenGroup *levels = first_levels;
+static OpenExpression first_levels[64];
+static OpenExpression *levels = first_levels;
 static size_t level_room = sizeof first_levels / sizeof *first_levels;
 
-static void push_level(size_t depth, const OpenGroup &group) {
+static void push_level(size_t depth, const OpenExpression &group) {
   if (depth == level_room) {
-    OpenGroup *grown = static_cast<OpenGroup *>(
+    OpenExpression *grown = static_cast<OpenExpression *>(
         grow_block(levels == first_levels ? nullptr : levels,
                    2 * level_room * sizeof *levels));
     if (levels == first_levels)
@@ -140,10 +143,11 @@ static inline void close_group() {
 
 // conjunction := term { "-a" term }
 // expression  := conjunction { "-o" conjunction }
-// The step after a term of the given value: true when another term
-// follows, in this conjunction or in the next, false when the expression
-// ends here.
-static bool term_follows(OpenGroup *expression, int value) {
+// Ends a term of the given value: the value, after the term's "!", goes
+// into the conjunction, and a conjunction that is not followed by "-a"
+// into the disjunction. Reads past the "-a" or "-o" that follows, and
+// returns whether it did, that is whether another term is to be read.
+static bool end_term(OpenExpression *expression, int value) {
   expression->conjunction &= value ^ expression->parity;
   if (next_word_is("-a")) {
     advance_cursor_checked();
@@ -158,11 +162,13 @@ static bool term_follows(OpenGroup *expression, int value) {
   return false;
 }
 
-// A term, then the step after it, until the expression ends; a group that
-// is an expression of its own opens and closes within the same loop.
+// expression := conjunction { "-o" conjunction }
+// A term, then the step after it, until the expression ends. A group that
+// is an expression of its own opens and closes within the same loop: the
+// expression around it waits on the stack.
 int evaluate_expression() {
   require_word();
-  OpenGroup expression = {0, 1, 0, 0};
+  OpenExpression expression = {0, 1, 0, 0};
   size_t depth = 0;
   for (;;) {
     expression.parity = negation_prefix();
@@ -170,7 +176,6 @@ int evaluate_expression() {
     if (word_is(arg_vector[arg_pos], "(")) {
       const CountReading reading = open_group();
       if (reading >= READ_EXPRESSION) {
-        // The group's words are an expression: the one around it waits.
         push_level(depth++, expression);
         expression = {0, 1, 0, reading == READ_NEGATED_EXPRESSION};
         continue;
@@ -183,7 +188,7 @@ int evaluate_expression() {
 
     // Where an expression ends, so may the group it was, whose value is
     // then a term of the expression around it.
-    while (!term_follows(&expression, value)) {
+    while (!end_term(&expression, value)) {
       value = expression.disjunction ^ expression.negated;
       if (depth == 0)
         return value;
