@@ -51,7 +51,8 @@ extract() {
       -e '/^"Content-Type:/s/charset=CHARSET/charset=UTF-8/' >"$2"
 }
 
-# names_version TEMPLATE: the header names this version.
+# names_version FILE: the header of a template or translation names this
+# version.
 names_version() {
   grep -Fqx "\"Project-Id-Version: vardune $(version)\\n\"" "$1"
 }
@@ -88,8 +89,13 @@ update-templates)
 merge)
   for language in $(languages); do
     for domain in $domains; do
-      msgmerge --quiet --update --backup=none \
-        "$srcdir/po/$language/$domain.po" "$srcdir/po/$domain.pot"
+      po=$srcdir/po/$language/$domain.po
+      msgmerge --quiet --update --backup=none "$po" "$srcdir/po/$domain.pot"
+      # Merged, it is a translation of this version; msgmerge keeps the
+      # version that the file named.
+      sed "s/^\"Project-Id-Version: .*\"\$/\"Project-Id-Version: vardune $(version)\\\\n\"/" \
+        "$po" >"$po.new"
+      if cmp -s "$po" "$po.new"; then rm "$po.new"; else mv "$po.new" "$po"; fi
     done
   done
   ;;
@@ -128,8 +134,13 @@ check-translations)
       template=$srcdir/po/$domain.pot
       # Every message of the template translated, none fuzzy...
       msgcmp "$po" "$template" || status=1
-      # ...and none that the template no longer has.
+      # ...and none that the template no longer has...
       msgcmp --use-untranslated --use-fuzzy "$template" "$po" || status=1
+      # ...for this version.
+      names_version "$po" || {
+        echo "po/$language/$domain.po does not name vardune $(version)."
+        status=1
+      }
     done
   done
   exit $status

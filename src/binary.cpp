@@ -150,7 +150,8 @@ int evaluate_binary(bool left_is_length, BinaryOpKind kind) {
   case FILE_OLDER: {
     if (any_length)
       // TRANSLATORS: %s is the operator word -nt or -ot, without quotation
-      // marks; -l is an operator word too.
+      // marks; -l is an operator word too. Keep the %s as it is; %1$s is
+      // not accepted.
       syntax_fail(_("%s does not accept -l"), op);
     // Both files are examined, whatever the first one gave.
     const struct timespec a = modification_time(left);

@@ -64,7 +64,8 @@ static CountReading read_three() {
   if (word_is(w2, "-a") || word_is(w2, "-o"))
     return READ_EXPRESSION;
   // TRANSLATORS: %s is the middle one of three words, in quotation marks;
-  // it stands where an operator such as = or -eq was due.
+  // it stands where an operator such as = or -eq was due. Keep the %s as
+  // it is; %1$s is not accepted.
   syntax_fail(_("%s: binary operator expected"), quote_operand(w2));
 }
 

@@ -40,7 +40,7 @@ void syntax_fail(const char *format, ...) {
 
 void fail_missing_argument() {
   // TRANSLATORS: %s is the last word of the command line, in quotation
-  // marks.
+  // marks. Keep the %s as it is; %1$s is not accepted.
   syntax_fail(_("missing argument after %s"),
               quote_operand(arg_vector[arg_count - 1]));
 }

@@ -124,10 +124,12 @@ static CountReading open_group() {
 // A group's words have been read, and no ")" follows.
 [[noreturn]] static void fail_unclosed_group() {
   if (arg_pos == arg_count)
-    // TRANSLATORS: %s is a closing parenthesis in quotation marks.
+    // TRANSLATORS: %s is a closing parenthesis in quotation marks. Keep
+    // the %s as it is; %1$s is not accepted.
     syntax_fail(_("%s expected"), quote_operand(")"));
   // TRANSLATORS: the first %s is a closing parenthesis, the second the
-  // word found in its place, both in quotation marks.
+  // word found in its place, both in quotation marks. Keep both %s in
+  // this order; %1$s and %2$s are not accepted.
   syntax_fail(_("%s expected, found %s"),
               quote_operand_n(0, ")", &operand_quoting),
               quote_operand_n(1, arg_vector[arg_pos], &operand_quoting));

@@ -51,7 +51,8 @@ const char *parse_integer_operand(const char *word) {
   need_locale();
   text = integer_text(word, true);
   if (!text)
-    // TRANSLATORS: %s is the word that is no integer, in quotation marks.
+    // TRANSLATORS: %s is a word that is not an integer, in quotation
+    // marks. Keep the %s as it is; %1$s is not accepted.
     syntax_fail(_("invalid integer %s"), quote_operand(word));
   return text;
 }

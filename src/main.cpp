@@ -27,6 +27,6 @@ int main(int argc, char **argv) {
   if (arg_pos == arg_count)
     return value ? 0 : 1;
   // TRANSLATORS: %s is the first word that was left over, in quotation
-  // marks.
+  // marks. Keep the %s as it is; %1$s is not accepted.
   syntax_fail(_("extra argument %s"), quote_operand(arg_vector[arg_pos]));
 }

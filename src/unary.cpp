@@ -190,7 +190,8 @@ int evaluate_unary() {
   const UnaryCheck check = check_of_letter(op[1]);
   if (check == NO_UNARY_CHECK)
     // TRANSLATORS: %s is a word such as -q, in quotation marks, that stands
-    // where an operator such as -f or -n was due.
+    // where an operator such as -f or -n was due. Keep the %s as it is;
+    // %1$s is not accepted.
     syntax_fail(_("%s: unary operator expected"), quote_operand(op));
 
   // The cursor is past the operand before any file is looked at.

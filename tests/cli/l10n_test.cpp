@@ -366,7 +366,7 @@ const LanguageRow language_rows[] = {
 
     {"pt_BR_integer", "pt_BR.UTF-8", ONE_WORD, "inteiro inválido “x”"},
     {"pt_BR_found", "pt_BR.UTF-8", TWO_WORDS, "“)” esperado, “b” encontrado"},
-    {"pt_BR_extra", "pt_BR.UTF-8", EXTRA_ARGUMENT, "argumento excedente “b”"},
+    {"pt_BR_extra", "pt_BR.UTF-8", EXTRA_ARGUMENT, "argumento extra “b”"},
     {"pt_BR_memory", "pt_BR.UTF-8", OUT_OF_MEMORY, "memória esgotada"},
     {"pt_BR_write", "pt_BR.UTF-8", WRITE_ERROR, "erro de escrita"},
 
