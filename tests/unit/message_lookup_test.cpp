@@ -80,6 +80,16 @@ TEST_F(MessageFormat, TranslationThatLostCharactersIsNotUsed) {
   EXPECT_STREQ(message_format("asked %s?"), "gefragt: %s?");
 }
 
+// A question mark of the translation's own, beyond those of its message
+// id, cannot be told from a lost character: the translation is not used,
+// even where the encoding holds all of it.
+TEST_F(MessageFormat, TranslationWithAQuestionMarkOfItsOwnIsNotUsed) {
+  ASSERT_STREQ(dcgettext(nullptr, "is %s a number", LC_MESSAGES),
+               "ist %s eine Zahl?");
+  EXPECT_STREQ(message_format("is %s a number"), "is %s a number");
+  EXPECT_STREQ(message_text(nullptr, "is %s a number"), "is %s a number");
+}
+
 // defer_locale sets nothing up; the locale comes from the environment when
 // first needed, the domains when a message is first needed, as main would
 // have set them at start.
