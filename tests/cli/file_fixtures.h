@@ -209,8 +209,9 @@ struct PseudoTerminal {
   }
 };
 
-// Where a pseudo-terminal goes, if anywhere.
-enum Terminal { NO_TERMINAL, TERMINAL_IN, TERMINAL_OUT };
+// Where a pseudo-terminal goes, if anywhere: standard input, standard
+// output, or descriptor 11 with nothing on its neighbour 10.
+enum Terminal { NO_TERMINAL, TERMINAL_IN, TERMINAL_OUT, TERMINAL_ON_11 };
 
 // A row on the fixtures: "$D/name" words name fixture files; a row whose
 // fixtures this system could not make is skipped, as is one that needs an
@@ -256,6 +257,15 @@ inline void check_file_row(const FileRow &r, const FileFixture &fixture) {
           spec.in = {FdSetup::DUP, "", 0, terminal.slave};
         if (r.terminal == TERMINAL_OUT)
           spec.out = {FdSetup::DUP, "", 0, terminal.slave};
+        if (r.terminal == TERMINAL_ON_11)
+          spec.before_exec = [slave = terminal.slave] {
+            // dup2 onto itself would keep a close-on-exec flag.
+            if (slave == 11)
+              fcntl(11, F_SETFD, 0);
+            else if (dup2(slave, 11) != 11)
+              _exit(setup_failed_status);
+            close(10);
+          };
       },
       [&](const std::string &w) { return fixture.map(w); });
   if (r.terminal == TERMINAL_OUT) {

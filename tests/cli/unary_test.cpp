@@ -65,7 +65,7 @@ std::vector<FileRow> named(std::vector<FileRow> rows) {
       name += '_';
     }
     const char *who[] = {"", "as_root_", "as_nobody_", "as_other_ids_"};
-    const char *terminal[] = {"", "tty_in_", "tty_out_"};
+    const char *terminal[] = {"", "tty_in_", "tty_out_", "tty_on_11_"};
     name += who[r.who];
     name += terminal[r.terminal];
     name += r.row.status == 0 ? "true" : "false";
@@ -302,6 +302,9 @@ INSTANTIATE_TEST_SUITE_P(
         is("-t", " +1 ", ANYONE, TERMINAL_OUT),
         isnt("-t", "1"), // a pipe
         isnt("-t", "2"), // a pipe
+        // Descriptors of two digits: the operand is read in base 10.
+        isnt("-t", "10", ANYONE, TERMINAL_ON_11),
+        is("-t", "11", ANYONE, TERMINAL_ON_11),
         isnt("-t", "1", ANYONE, TERMINAL_IN),
         isnt("-t", "-1", ANYONE, TERMINAL_IN),
         isnt("-t", "2147483647", ANYONE, TERMINAL_IN),
