@@ -21,8 +21,14 @@ int compare_timestamps(struct timespec a, struct timespec b) {
          sign_of_order(a.tv_nsec, b.tv_nsec);
 }
 
-static bool file_type_is(const struct stat *st, mode_t type) {
-  return (st->st_mode & S_IFMT) == type;
+static int file_type_is(const char *operand, mode_t type) {
+  struct stat st;
+  return stat(operand, &st) == 0 && (st.st_mode & S_IFMT) == type;
+}
+
+static int mode_bit_is_set(const char *operand, mode_t bit) {
+  struct stat st;
+  return stat(operand, &st) == 0 && (st.st_mode & bit) != 0;
 }
 
 // Only the effective identifiers count. An all-ones identifier is a
@@ -160,23 +166,23 @@ static int apply_check(UnaryCheck check, const char *operand) {
     return stat(operand, &st) == 0 &&
            compare_timestamps(st.st_mtim, st.st_atim) > 0;
   case STAT_SOCKET:
-    return stat(operand, &st) == 0 && file_type_is(&st, S_IFSOCK);
+    return file_type_is(operand, S_IFSOCK);
   case STAT_BLOCK_SPECIAL:
-    return stat(operand, &st) == 0 && file_type_is(&st, S_IFBLK);
+    return file_type_is(operand, S_IFBLK);
   case STAT_CHARACTER_SPECIAL:
-    return stat(operand, &st) == 0 && file_type_is(&st, S_IFCHR);
+    return file_type_is(operand, S_IFCHR);
   case STAT_DIRECTORY:
-    return stat(operand, &st) == 0 && file_type_is(&st, S_IFDIR);
+    return file_type_is(operand, S_IFDIR);
   case STAT_REGULAR_FILE:
-    return stat(operand, &st) == 0 && file_type_is(&st, S_IFREG);
+    return file_type_is(operand, S_IFREG);
   case STAT_NAMED_PIPE:
-    return stat(operand, &st) == 0 && file_type_is(&st, S_IFIFO);
+    return file_type_is(operand, S_IFIFO);
   case STAT_SET_GROUP_ID:
-    return stat(operand, &st) == 0 && (st.st_mode & S_ISGID) != 0;
+    return mode_bit_is_set(operand, S_ISGID);
   case STAT_STICKY:
-    return stat(operand, &st) == 0 && (st.st_mode & S_ISVTX) != 0;
+    return mode_bit_is_set(operand, S_ISVTX);
   case STAT_SET_USER_ID:
-    return stat(operand, &st) == 0 && (st.st_mode & S_ISUID) != 0;
+    return mode_bit_is_set(operand, S_ISUID);
   case STAT_NOT_EMPTY:
     return stat(operand, &st) == 0 && st.st_size > 0;
   case NO_UNARY_CHECK:
