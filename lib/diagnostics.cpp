@@ -23,9 +23,11 @@ static unsigned int remembered_line = 0;
 // stack: a report may come when the address space is used up, and then
 // the stack cannot grow past what start-up left mapped. Unbuffered,
 // standard error would have the C library format each write in a buffer
-// of BUFSIZ bytes on the stack; with a line buffer of its own, each line
-// leaves in one write at its newline.
-static char stderr_buffer[BUFSIZ];
+// of 8 KiB on the stack; with a line buffer of its own, a line of up to
+// its size leaves in one write. The size keeps the program's data within
+// the pages that it takes anyway: a page more is a mapping more at every
+// start.
+static char stderr_buffer[1024];
 
 // Before the first write only: a stream that has been written to, or that
 // has a buffer from someone else, keeps what it has.
