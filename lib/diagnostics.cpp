@@ -23,17 +23,18 @@ static unsigned int remembered_line = 0;
 // stack: a report may come when the address space is used up, and then
 // the stack cannot grow past what start-up left mapped. Unbuffered,
 // standard error would have the C library format each write in a buffer
-// of 8 KiB on the stack; with a line buffer of its own, a line of up to
-// its size leaves in one write. The size keeps the program's data within
-// the pages that it takes anyway: a page more is a mapping more at every
-// start.
+// of 8 KiB on the stack. With a buffer of its own, which every diagnostic
+// flushes at its end, a line of up to its size leaves in one write; line
+// buffering would hand the tail of a long text to the stream's overflow
+// routine a byte at a time. The size keeps the program's data within the
+// pages that it takes anyway: a page more is a mapping more at every start.
 static char stderr_buffer[1024];
 
 // Before the first write only: a stream that has been written to, or that
 // has a buffer from someone else, keeps what it has.
 static void buffer_stderr() {
   if (__fbufsize(stderr) == 0)
-    setvbuf(stderr, stderr_buffer, _IOLBF, sizeof stderr_buffer);
+    setvbuf(stderr, stderr_buffer, _IOFBF, sizeof stderr_buffer);
 }
 
 void flush_stdout_quietly() {

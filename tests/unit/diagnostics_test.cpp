@@ -139,8 +139,8 @@ TEST(DiagnosticLayout, LineIsFlushedBeforeTheCallReturns) {
   }
 }
 
-// Standard error gets a line buffer before its first write, so that a
-// line leaves in one write: on a socket that keeps each write a message of
+// Standard error gets a buffer before its first write, so that a line
+// leaves in one write: on a socket that keeps each write a message of
 // its own, every message is a whole line.
 TEST(DiagnosticStderr, EachLineLeavesInOneWrite) {
   const ChildResult r = diagnose([] {
