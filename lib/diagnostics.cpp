@@ -6,6 +6,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <stdio_ext.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -18,6 +19,24 @@ int error_one_per_line = 0;
 static const char *remembered_file_name = nullptr;
 static unsigned int remembered_line = 0;
 
+// The report path keeps its buffers in static storage, never on the
+// stack: a report may come when the address space is used up, and then
+// the stack cannot grow past what start-up left mapped. Unbuffered,
+// standard error would have the C library format each write in a buffer
+// of 8 KiB on the stack. With a buffer of its own, which every diagnostic
+// flushes at its end, a line of up to its size leaves in one write; line
+// buffering would hand the tail of a long text to the stream's overflow
+// routine a byte at a time. The size keeps the program's data within the
+// pages that it takes anyway: a page more is a mapping more at every start.
+static char stderr_buffer[1024];
+
+// Before the first write only: a stream that has been written to, or that
+// has a buffer from someone else, keeps what it has.
+static void buffer_stderr() {
+  if (__fbufsize(stderr) == 0)
+    setvbuf(stderr, stderr_buffer, _IOFBF, sizeof stderr_buffer);
+}
+
 void flush_stdout_quietly() {
   // After the exit-time check has closed standard output, descriptor 1 is
   // gone and the stream must not be touched again.
@@ -27,7 +46,7 @@ void flush_stdout_quietly() {
 }
 
 void print_errno_suffix(int error_number) {
-  char buffer[1024];
+  static char buffer[1024];
   const char *text = strerror_r(error_number, buffer, sizeof buffer);
   if (!text)
     // TRANSLATORS: follows another message after a colon when the system
@@ -52,6 +71,7 @@ void emit_diagnostic(int status, int error_number, const char *format,
                      va_list args) {
   // A caller's format may depend on the locale, as the error text does.
   need_locale();
+  buffer_stderr();
   flush_stdout_quietly();
   if (error_print_progname)
     error_print_progname();
@@ -80,6 +100,7 @@ void error_at_line(int status, int error_number, const char *file_name,
     remembered_line = line_number;
   }
 
+  buffer_stderr();
   flush_stdout_quietly();
   if (error_print_progname)
     error_print_progname();

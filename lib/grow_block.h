@@ -5,6 +5,6 @@
 
 // realloc(block, bytes), or "memory exhausted" and the end of the run. A
 // block that cannot grow is released before the report: when the address
-// space is used up, the report needs room of its own, not least for the
-// stack that the C library formats it on.
+// space is used up, the report needs room of its own, for the locale and
+// the catalogue that its text comes from.
 void *grow_block(void *block, size_t bytes);

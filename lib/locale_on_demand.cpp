@@ -5,6 +5,7 @@
 #include <errno.h>
 #include <libintl.h>
 #include <locale.h>
+#include <sys/mman.h>
 
 // Set only by defer_locale, so that a program that sets its locale itself
 // (the tests) keeps it. A locale that does not exist, like a failure to
@@ -21,12 +22,29 @@ void defer_locale(const char *domain, const char *localedir) {
   deferred_localedir = localedir;
 }
 
+// Whether the address space has room for a locale's largest file, its
+// collation table of under 3 MiB. The C library reports a locale file that
+// it could not map as a locale that does not exist: it goes on to other
+// spellings of the name, which do not exist either.
+static bool room_for_a_locale_file() {
+  const size_t bytes = size_t{4} << 20;
+  void *probe =
+      mmap(nullptr, bytes, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (probe == MAP_FAILED)
+    return false;
+  munmap(probe, bytes);
+  return true;
+}
+
+// The flag is cleared before setlocale runs: the report of a failure here
+// looks its text up and prints it, which asks for the locale again, and
+// then finds it settled.
 void need_locale() {
   if (!locale_deferred)
     return;
   locale_deferred = false;
   errno = 0;
-  if (!setlocale(LC_ALL, "") && errno == ENOMEM)
+  if (!setlocale(LC_ALL, "") && (errno == ENOMEM || !room_for_a_locale_file()))
     die_out_of_memory();
 }
 

@@ -4,7 +4,9 @@
 // one thread does it all, and whatever the C library takes of the stack
 // for a locale, a catalogue or a character-set conversion, at any depth,
 // is what it takes without groups. Where memory runs out, the command says
-// "memory exhausted" and never crashes.
+// "memory exhausted" and never crashes, in any locale, whatever it was
+// about to report; a locale that cannot be mapped is not taken for one
+// that does not exist.
 
 #include "child_setup.h"
 #include "cond_rows.h"
@@ -276,6 +278,42 @@ INSTANTIATE_TEST_SUITE_P(Forms, GroupAddressSpace,
                            return std::string(info.param.name);
                          });
 
+// The smallest limit, to a page, under which the empty program loads with
+// these words and variables, the same addresses in every run, and the
+// ways in which the dynamic loader fails in the 16 pages below it.
+struct LoaderEdge {
+  rlim_t bytes = 0;
+  std::set<std::pair<int, std::string>> failures;
+};
+
+void find_loader_edge(const Words &words, const Environment &variables,
+                      rlim_t page, LoaderEdge *edge) {
+  auto run = [&](rlim_t bytes) {
+    ChildSpec spec = limited(words, {0, bytes, false, true}, variables);
+    spec.program = VARDUNE_EMPTY_PROGRAM;
+    return run_child(spec);
+  };
+  auto loads = [&](rlim_t bytes) {
+    const ChildResult r = run(bytes);
+    return r.exited && r.status == 0;
+  };
+  rlim_t low = 1 * MiB, high = 256 * MiB;
+  ASSERT_FALSE(loads(low));
+  ASSERT_TRUE(loads(high));
+  while (high - low > page) {
+    const rlim_t middle = (low + (high - low) / 2) / page * page;
+    (loads(middle) ? high : low) = middle;
+  }
+  edge->bytes = high;
+  for (rlim_t bytes = high - 16 * page; bytes < high; bytes += page) {
+    const ChildResult r = run(bytes);
+    ASSERT_TRUE(r.exited) << "the empty program, signal " << r.signal;
+    if (r.status != 0)
+      edge->failures.insert({r.status, r.err});
+  }
+  ASSERT_FALSE(edge->failures.empty());
+}
+
 // Wherever the address space runs out, the command says so and never dies
 // of a signal: page by page, from the smallest limit at which a program
 // loads at all up to the one at which the command answers, with the same
@@ -303,44 +341,23 @@ TEST_P(AddressSpaceSweep, MemoryExhaustedNeverASignal) {
   if (!reason.empty())
     GTEST_SKIP() << reason;
   const rlim_t page = sysconf(_SC_PAGESIZE);
+  LoaderEdge edge;
+  ASSERT_NO_FATAL_FAILURE(find_loader_edge(words, {}, page, &edge));
   // A limit of 0 is none.
-  auto run = [&](const char *program, rlim_t bytes) {
-    ChildSpec spec = limited(words, {0, bytes, false, true});
-    spec.program = program;
-    return run_child(spec);
+  auto run = [&](rlim_t bytes) {
+    return run_child(limited(words, {0, bytes, false, true}));
   };
 
-  // The empty program loads from here on, and fails below in these ways.
-  rlim_t low = 1 * MiB, high = 256 * MiB;
-  auto loads = [&](rlim_t bytes) {
-    const ChildResult r = run(VARDUNE_EMPTY_PROGRAM, bytes);
-    return r.exited && r.status == 0;
-  };
-  ASSERT_FALSE(loads(low));
-  ASSERT_TRUE(loads(high));
-  while (high - low > page) {
-    const rlim_t middle = (low + (high - low) / 2) / page * page;
-    (loads(middle) ? high : low) = middle;
-  }
-  std::set<std::pair<int, std::string>> loader_failures;
-  for (rlim_t bytes = high - 16 * page; bytes < high; bytes += page) {
-    const ChildResult r = run(VARDUNE_EMPTY_PROGRAM, bytes);
-    ASSERT_TRUE(r.exited) << "the empty program, signal " << r.signal;
-    if (r.status != 0)
-      loader_failures.insert({r.status, r.err});
-  }
-  ASSERT_FALSE(loader_failures.empty());
-
-  const ChildResult answer = run(VARDUNE_TRANSLATED_COND, 0);
+  const ChildResult answer = run(0);
   ASSERT_TRUE(answer.exited);
   const std::string exhausted =
       default_prefix(limited(words, {})) + ": memory exhausted\n";
-  // Reporting takes two pages of stack or more, so a limit at which the
-  // stack cannot grow for it spans two pages at least.
+  // Every second page: the sweep of the reports below takes every page
+  // where the outcome changes.
   int exhausted_runs = 0;
-  for (rlim_t bytes = high;; bytes += 2 * page) {
-    ASSERT_LT(bytes, high + 64 * MiB) << "no answer";
-    const ChildResult r = run(VARDUNE_TRANSLATED_COND, bytes);
+  for (rlim_t bytes = edge.bytes;; bytes += 2 * page) {
+    ASSERT_LT(bytes, edge.bytes + 64 * MiB) << "no answer";
+    const ChildResult r = run(bytes);
     SCOPED_TRACE("address space " + std::to_string(bytes / 1024) + " KiB");
     ASSERT_TRUE(r.exited) << "signal " << r.signal;
     if (r.status == answer.status && r.err == answer.err)
@@ -349,7 +366,7 @@ TEST_P(AddressSpaceSweep, MemoryExhaustedNeverASignal) {
       ++exhausted_runs;
       continue;
     }
-    ASSERT_TRUE(loader_failures.count({r.status, r.err}))
+    ASSERT_TRUE(edge.failures.count({r.status, r.err}))
         << "status " << r.status << ", stderr " << r.err;
   }
   // Memory ran out for the command itself, not only for the loader.
@@ -359,6 +376,159 @@ TEST_P(AddressSpaceSweep, MemoryExhaustedNeverASignal) {
 INSTANTIATE_TEST_SUITE_P(Forms, AddressSpaceSweep,
                          ::testing::ValuesIn(swept_rows),
                          [](const ::testing::TestParamInfo<SweptRow> &info) {
+                           return std::string(info.param.name);
+                         });
+
+// Every report has what it needs wherever the address space runs out, in
+// the "C" locale and in German. A report may come when nothing more can be
+// mapped, the stack included: one that needed more stack than start-up
+// left mapped would die of a signal. And a locale whose files cannot be
+// mapped is no missing locale, whose answers are the "C" locale's. From
+// the limit at which a program loads to the one at which the command
+// answers: page by page where the outcome changes and for 32 pages after,
+// every 16th page elsewhere. An environment variable of changing length
+// moves the stack within its page from run to run, as address-space
+// randomisation would, but the same way in every run of the suite.
+struct ReportRow {
+  const char *name;
+  const char *locale;
+  Words words;
+  const char *exhausted; // "memory exhausted" in the locale's language
+};
+
+void PrintTo(const ReportRow &row, std::ostream *os) {
+  *os << row.name;
+}
+
+const Words deep_groups = closed_groups(34000);
+const Words diagnostic_at_depth =
+    groups_around(20000, {"x", "-a", "1", "-eq", long_word});
+// German collation puts "a" before "B", the "C" locale after it; the
+// German locale's files take megabytes.
+const Words collation = {"B", "<", "a"};
+
+const ReportRow report_rows[] = {
+    {"deep_groups_C", "C", deep_groups, "memory exhausted"},
+    {"deep_groups_German", "de_DE.UTF-8", deep_groups, "Speicher erschöpft"},
+    {"diagnostic_at_depth_C", "C", diagnostic_at_depth, "memory exhausted"},
+    {"diagnostic_at_depth_German", "de_DE.UTF-8", diagnostic_at_depth,
+     "Speicher erschöpft"},
+    {"collation_C", "C", collation, "memory exhausted"},
+    {"collation_German", "de_DE.UTF-8", collation, "Speicher erschöpft"},
+};
+
+class ReportSweep : public ::testing::TestWithParam<ReportRow> {};
+
+TEST_P(ReportSweep, AnswerOrMemoryExhausted) {
+  const ReportRow &row = GetParam();
+  const std::string reason = limits_unavailable({0, 1 * MiB});
+  if (!reason.empty())
+    GTEST_SKIP() << reason;
+  const rlim_t page = sysconf(_SC_PAGESIZE);
+  const Environment locale = {{"LC_ALL", row.locale}};
+  LoaderEdge edge;
+  ASSERT_NO_FATAL_FAILURE(find_loader_edge(row.words, locale, page, &edge));
+  int runs = 0;
+  auto run = [&](rlim_t bytes) {
+    Environment variables = locale;
+    variables["PADDING"] = std::string(runs++ % 8 * 512, 'p');
+    return run_child(limited(row.words, {0, bytes, false, true}, variables));
+  };
+
+  const ChildResult answer = run(0);
+  ASSERT_TRUE(answer.exited);
+  const std::string prefix = default_prefix(limited(row.words, {})) + ": ";
+  // Untranslated where the locale itself could not be had.
+  const std::set<std::string> exhausted = {prefix + "memory exhausted\n",
+                                           prefix + row.exhausted + "\n"};
+  int exhausted_runs = 0;
+  // How the run under the limit ended: "" for the answer, else its status
+  // and what it wrote; a failure of the test when that is not allowed.
+  auto outcome = [&](rlim_t bytes) {
+    const ChildResult r = run(bytes);
+    const std::string at = " at " + std::to_string(bytes / 1024) + " KiB";
+    if (!r.exited) {
+      ADD_FAILURE() << "signal " << r.signal << at;
+    } else if (r.status == answer.status && r.err == answer.err) {
+      return std::string();
+    } else if (r.status == 2 && exhausted.count(r.err)) {
+      ++exhausted_runs;
+    } else if (!edge.failures.count({r.status, r.err})) {
+      ADD_FAILURE() << "status " << r.status << ", stderr "
+                    << r.err.substr(0, 200) << at;
+    }
+    return std::to_string(r.status) + " " + r.err;
+  };
+
+  const rlim_t coarse = 16 * page, window = 32 * page;
+  rlim_t bytes = edge.bytes, fine_until = bytes + window;
+  for (std::string last = outcome(bytes); !last.empty() && !HasFailure();) {
+    ASSERT_LT(bytes, edge.bytes + 64 * MiB) << "no answer";
+    const rlim_t step = bytes < fine_until ? page : coarse;
+    const std::string next = outcome(bytes + step);
+    if (next != last) {
+      for (rlim_t between = bytes + page;
+           between < bytes + step && !HasFailure(); between += page)
+        outcome(between);
+      fine_until = bytes + step + window;
+    }
+    bytes += step;
+    last = next;
+  }
+  EXPECT_GT(exhausted_runs, 0) << "memory never ran out for the command";
+  std::cout << runs - 1 << " runs from " << edge.bytes / 1024 << " to "
+            << bytes / 1024 << " KiB, " << exhausted_runs
+            << " memory exhausted\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, ReportSweep, ::testing::ValuesIn(report_rows),
+                         [](const ::testing::TestParamInfo<ReportRow> &info) {
+                           return std::string(info.param.name);
+                         });
+
+// A locale that exists but cannot be mapped for want of address space,
+// which the C library reports as a locale that does not exist, against
+// one that does not exist: limits above the one at which a program loads.
+struct UnmappedRow {
+  const char *name;
+  const char *locale;
+  rlim_t above_loading;
+  int status;
+  const char *message; // after the prefix; "" for no diagnostic
+};
+
+void PrintTo(const UnmappedRow &row, std::ostream *os) {
+  *os << row.name;
+}
+
+const UnmappedRow unmapped_rows[] = {
+    {"German_without_room_for_its_files", "de_DE.UTF-8", 1 * MiB, 2,
+     "memory exhausted"},
+    {"German_with_room_for_its_files", "de_DE.UTF-8", 8 * MiB, 1, ""},
+    {"missing_locale_with_room_to_spare", "xx_XX.UTF-8", 8 * MiB, 0, ""},
+};
+
+class UnmappedLocale : public ::testing::TestWithParam<UnmappedRow> {};
+
+TEST_P(UnmappedLocale, NotTakenForAMissingOne) {
+  const UnmappedRow &row = GetParam();
+  const std::string reason = limits_unavailable({0, 1 * MiB});
+  if (!reason.empty())
+    GTEST_SKIP() << reason;
+  const Environment locale = {{"LC_ALL", row.locale}};
+  LoaderEdge edge;
+  ASSERT_NO_FATAL_FAILURE(
+      find_loader_edge(collation, locale, sysconf(_SC_PAGESIZE), &edge));
+  const ChildSpec spec = limited(
+      collation, {0, edge.bytes + row.above_loading, false, true}, locale);
+  const std::string err =
+      *row.message ? default_prefix(spec) + ": " + row.message + "\n" : "";
+  expect_outcome(run_child(spec), row.status, err);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, UnmappedLocale,
+                         ::testing::ValuesIn(unmapped_rows),
+                         [](const ::testing::TestParamInfo<UnmappedRow> &info) {
                            return std::string(info.param.name);
                          });
 

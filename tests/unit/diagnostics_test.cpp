@@ -15,6 +15,7 @@
 #include <locale.h>
 #include <stdio_ext.h>
 #include <string.h>
+#include <sys/socket.h>
 
 #include <string>
 
@@ -136,6 +137,44 @@ TEST(DiagnosticLayout, LineIsFlushedBeforeTheCallReturns) {
     });
     EXPECT_EQ(r.err, "prog: " + message + "\n");
   }
+}
+
+// Standard error gets a buffer before its first write, so that a line
+// leaves in one write: on a socket that keeps each write a message of
+// its own, every message is a whole line.
+TEST(DiagnosticStderr, EachLineLeavesInOneWrite) {
+  const ChildResult r = diagnose([] {
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_SEQPACKET, 0, ends) != 0 ||
+        dup2(ends[0], 2) < 0) {
+      note("no socket");
+      return;
+    }
+    error(0, ENOENT, "%s", "one");
+    error_at_line(0, 0, "f.c", 7, "%s", "two");
+    char message[256];
+    for (ssize_t n;
+         (n = recv(ends[1], message, sizeof message, MSG_DONTWAIT)) > 0;)
+      note("[" + std::string(message, n) + "]");
+  });
+  EXPECT_EQ(r.notes,
+            "[prog: one: " + error_text(ENOENT) + "\n]\n[prog:f.c:7: two\n]\n");
+}
+
+// A stream that has a buffer before the first diagnostic keeps it: a
+// memory stream, for one, cannot take another.
+TEST(DiagnosticStderr, AStreamWithABufferOfItsOwnKeepsIt) {
+  const ChildResult r = diagnose([] {
+    char *text = nullptr;
+    size_t size = 0;
+    stderr = open_memstream(&text, &size);
+    error(0, 0, "%s", "one");
+    error_at_line(0, 0, "f.c", 7, "%s", "two");
+    fflush(stderr);
+    note(std::string(text, size));
+  });
+  EXPECT_TRUE(r.exited) << "signal " << r.signal;
+  EXPECT_EQ(r.notes, "prog: one\nprog:f.c:7: two\n\n");
 }
 
 void write_atexit_marker() {
