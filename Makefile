@@ -5,7 +5,7 @@
 # and runs every suite in the order of CHECKS below.
 
 JOBS ?= $(shell nproc)
-# Extra configure arguments for every preset, e.g. -DVARDUNE_WERROR=OFF.
+# Extra configure arguments for every preset, e.g. -DVARDUNE_WERROR=ON.
 CMAKE_ARGS ?=
 
 # The GNU installation directories. Each is handed to CMake on every
