@@ -17,22 +17,24 @@ DEB_ARCHS = $(DEB_HOST_ARCH) $(filter-out $(DEB_HOST_ARCH),armhf arm64 i386)
 CHECKOUT := $(and $(wildcard .git),$(wildcard debian/control))
 NO_CHECKOUT = is no git checkout: the release tarball is made from one, \
   and the packages with debian/, which it leaves out
+NEEDS_DEBIAN = it needs the git checkout, whose debian/ the release \
+  tarball leaves out
 ifeq ($(CHECKOUT),)
 dist deb:
 	$(error $(CURDIR) $(NO_CHECKOUT))
 
 check-deb:
 	@scripts/not-run $@ "outside a git checkout" \
-	  "the checks of the Debian packages" "they need the git checkout"
+	  "the checks of the Debian packages" "$(NEEDS_DEBIAN)"
 check-build-depends:
 	@scripts/not-run $@ "outside a git checkout" \
-	  "the package build with its Build-Depends alone" "it needs the git checkout"
+	  "the package build with its Build-Depends alone" "$(NEEDS_DEBIAN)"
 check-lists:
 	@scripts/not-run $@ "outside a git checkout" \
-	  "the proof of the lists against debian/control" "it needs the git checkout"
+	  "the proof of the lists against debian/control" "$(NEEDS_DEBIAN)"
 check-reproducible:
 	@scripts/not-run $@ "outside a git checkout" \
-	  "the second build of the tarball and the packages" "it needs the git checkout"
+	  "the second build of the tarball and the packages" "$(NEEDS_DEBIAN)"
 else
 # build-dist/vardune-VERSION.tar.gz: the tracked files without debian/.
 dist:
