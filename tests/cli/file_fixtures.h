@@ -133,6 +133,11 @@ struct FileFixture {
     ASSERT_EQ(stat(path("reg").c_str(), &st), 0);
     if (st.st_gid != getegid())
       missing("own_group"); // the directory hands down its group
+    // Not a file of the fixtures: in a user namespace (a rootless
+    // container, mmdebstrap's unshare mode) the system's files belong to
+    // an id from outside, whatever root in there is.
+    if (stat("/dev/null", &st) != 0 || st.st_uid != 0)
+      unavailable["root_dev_null"] = "/dev/null is not root's here";
 
     file("owned_nobody", "n", 0600);
     owned("owned_nobody", nobody_uid, nobody_gid, 0600);
