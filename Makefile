@@ -5,7 +5,7 @@
 # and runs every suite in the order of CHECKS below.
 
 JOBS ?= $(shell nproc)
-# Extra configure arguments for every preset, e.g. -DVARDUNE_WERROR=OFF.
+# Extra configure arguments for every preset, e.g. -DVARDUNE_WERROR=ON.
 CMAKE_ARGS ?=
 
 # The GNU installation directories. Each is handed to CMake on every
@@ -28,14 +28,18 @@ INSTALL_DIRS = -DCMAKE_INSTALL_PREFIX='$(prefix)' \
 CROSS_ARCHS := armhf arm64 i386 s390x ppc64el mips64el armel mipsel
 
 # The suites of `make check`, one after another, so that a failure is easy
-# to read: the layout of the sources, the native build's ctest suites, the
-# same with clang, the manual page's lint, the
-# installation, the cross builds' suites, the sanitizers, the Debian
-# packages, their Build-Depends and their reproducibility, and the fuzzing
+# to read: the layout of the sources, the release's version and tarball,
+# the native build's ctest suites, the same with clang, the manual page's
+# lint, the installation, the cross builds' suites, the sanitizers, the
+# Debian packages, their Build-Depends, the completeness of
+# scripts/packages/, the packages' reproducibility, and the fuzzing
 # harnesses.
-CHECKS := check-format check-native check-clang check-manual check-install \
-  $(addprefix check-,$(CROSS_ARCHS)) check-asan check-deb \
-  check-build-depends check-reproducible check-fuzz
+# A check that cannot run here, or a part of one (without root, outside a
+# git checkout), says so through scripts/not-run, and the last line of
+# `make check` counts them.
+CHECKS := check-format check-release check-native check-clang check-manual \
+  check-install $(addprefix check-,$(CROSS_ARCHS)) check-asan check-deb \
+  check-build-depends check-lists check-reproducible check-fuzz
 
 # configure_and_build(<preset>, <configure arguments>)
 define configure_and_build
@@ -43,8 +47,8 @@ define configure_and_build
 	cmake --build --preset $(1) -j $(JOBS)
 endef
 
-.PHONY: all build build-tests check check-native check-clang deps deps-check install \
-  format check-format \
+.PHONY: all build build-tests check check-native check-clang deps deps-check \
+  install format check-format check-release \
   uninstall check-install check-manual $(CROSS_ARCHS) \
   $(addprefix check-,$(CROSS_ARCHS)) asan check-asan clean
 all: build
@@ -62,8 +66,10 @@ build:
 build-tests:
 	$(call configure_and_build,check,$(INSTALL_DIRS))
 
+# After each ctest run, the cases skipped for want of root are named.
 check-native: build-tests
 	ctest --preset check -j $(JOBS)
+	@scripts/skipped-cases build $@
 
 # The native suites of a build with clang in build-clang/: what one
 # compiler lets pass, such as a missed warning or a layout it happens to
@@ -71,10 +77,15 @@ check-native: build-tests
 check-clang:
 	$(call configure_and_build,clang,)
 	ctest --preset clang -j $(JOBS)
+	@scripts/skipped-cases build-clang $@
 
+# The checks' notes of what they did not run go to build-check/not-run.
 check: deps-check
-	@set -e; for target in $(CHECKS); do \
-	  echo "== make $$target"; $(MAKE) --no-print-directory $$target; done
+	@set -e; mkdir -p build-check; : >build-check/not-run; \
+	  export VARDUNE_NOT_RUN='$(CURDIR)/build-check/not-run'; \
+	  for target in $(CHECKS); do \
+	  echo "== make $$target"; $(MAKE) --no-print-directory $$target; done; \
+	  scripts/not-run --summary
 
 # The installation: cond, its manual page and its catalogues. DESTDIR goes
 # in front of every path; cond reads its catalogues without it. A relative
@@ -112,6 +123,11 @@ check-install:
 check-manual: build
 	scripts/check-manual doc/cond.1 build/cond po/vardune.pot po/oxbase.pot
 
+# CMakeLists.txt, NEWS and debian/changelog name one version; make dist
+# survives a touched tree and says in one line when there is no checkout.
+check-release:
+	scripts/check-release build-check
+
 # A cross build, e.g. build-arm64/ (`make arm64`), and its suites
 # (`make check-arm64`), run under the user-mode emulator that its preset
 # names for cmake/cross.cmake.
@@ -120,6 +136,7 @@ $(CROSS_ARCHS):
 
 $(addprefix check-,$(CROSS_ARCHS)): check-%: %
 	ctest --preset $* -j $(JOBS)
+	@scripts/skipped-cases build-$* $@
 
 # cond and every test with AddressSanitizer and UndefinedBehaviorSanitizer
 # in build-asan/. The programs carry their own report options
@@ -131,14 +148,17 @@ asan:
 
 check-asan: asan
 	ctest --preset asan -j $(JOBS)
+	@scripts/skipped-cases build-asan $@
 
 # The Debian packages that the targets need, from the lists in
 # scripts/packages/; only root installs, and only what is missing.
 deps:
 	@scripts/install-deps
+# The lists that `make check` installs, and check-lists proves complete.
+CHECK_LISTS := build test clang valgrind format manual cross $(CROSS_ARCHS) \
+  fuzz packaging
 deps-check:
-	@scripts/install-deps --native build test clang valgrind format manual cross \
-	  $(CROSS_ARCHS) fuzz packaging
+	@scripts/install-deps --native $(CHECK_LISTS)
 
 include mk/coverage.mk mk/deb.mk mk/fuzz.mk mk/po.mk mk/bench.mk
 

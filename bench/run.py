@@ -19,6 +19,7 @@ import shutil
 import statistics
 import subprocess
 import sys
+import textwrap
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -349,6 +350,16 @@ def link_study(build_dir):
     return table
 
 
+def prose(line):
+    """A paragraph in lines of 76 columns, as the rest of the tree keeps
+    its text (and lintian its source files); tables, headings and list
+    items stay as they are."""
+    if line[:1] in ("|", "#", "-", " ") or len(line) <= 76:
+        return line
+    return textwrap.fill(line, 76, break_long_words=False,
+                         break_on_hyphens=False)
+
+
 def header(title, command):
     def first_line(*argv):
         return subprocess.run(argv, capture_output=True,
@@ -448,7 +459,7 @@ def main():
             "per level, its growth over the sizes divided by theirs. "
             "Processor times are medians of direct runs; the curves are in "
             "scaling.png.", ""] + scaling_tables
-    text = "\n".join(lines) + "\n"
+    text = "\n".join(prose(line) for line in lines) + "\n"
     with open(os.path.join(HERE, report), "w") as f:
         f.write(text)
     print(text)

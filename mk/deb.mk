@@ -9,8 +9,33 @@ DEB_DIR := build-deb
 DEB_HOST_ARCH = $(shell dpkg --print-architecture)
 DEB_ARCHS = $(DEB_HOST_ARCH) $(filter-out $(DEB_HOST_ARCH),armhf arm64 i386)
 
-.PHONY: dist deb check-deb check-build-depends check-reproducible
+.PHONY: dist deb check-deb check-build-depends check-lists check-reproducible
 
+# The release tarball is made from the git checkout, and the packages from
+# it with debian/, which the tarball leaves out: unpacked from it, the
+# checks of the packages say that they need the checkout, and pass.
+CHECKOUT := $(and $(wildcard .git),$(wildcard debian/control))
+NO_CHECKOUT = is no git checkout: the release tarball is made from one, \
+  and the packages with debian/, which it leaves out
+NEEDS_DEBIAN = it needs the git checkout, whose debian/ the release \
+  tarball leaves out
+ifeq ($(CHECKOUT),)
+dist deb:
+	$(error $(CURDIR) $(NO_CHECKOUT))
+
+check-deb:
+	@scripts/not-run $@ "outside a git checkout" \
+	  "the checks of the Debian packages" "$(NEEDS_DEBIAN)"
+check-build-depends:
+	@scripts/not-run $@ "outside a git checkout" \
+	  "the package build with its Build-Depends alone" "$(NEEDS_DEBIAN)"
+check-lists:
+	@scripts/not-run $@ "outside a git checkout" \
+	  "the proof of the lists against debian/control" "$(NEEDS_DEBIAN)"
+check-reproducible:
+	@scripts/not-run $@ "outside a git checkout" \
+	  "the second build of the tarball and the packages" "$(NEEDS_DEBIAN)"
+else
 # build-dist/vardune-VERSION.tar.gz: the tracked files without debian/.
 dist:
 	scripts/dist $(DIST_DIR)
@@ -20,8 +45,8 @@ deb:
 	  scripts/build-deb "$$tarball" $(DEB_DIR) $(JOBS) $(DEB_ARCHS)
 
 # lintian on the source package and every binary package, the package
-# test (debian/tests) on each package, and installation, removal and
-# purge by piuparts.
+# test (tests/installed/expressions) on each package, and installation,
+# removal and purge by piuparts.
 check-deb: deb
 	scripts/check-deb $(DEB_DIR) $(DEB_ARCHS)
 
@@ -30,7 +55,13 @@ check-deb: deb
 check-build-depends: deb
 	scripts/check-build-depends $(DEB_DIR) $(JOBS)
 
+# In a minimal Debian with the packages of scripts/packages/ alone, the
+# Build-Depends are met and every program of `make check` is there.
+check-lists:
+	scripts/check-lists build-check $(CHECK_LISTS)
+
 # The release tarball and every package made a second time elsewhere are
 # bit for bit the same.
 check-reproducible: deb
 	scripts/check-reproducible $(DEB_DIR) $(JOBS) $(DEB_ARCHS)
+endif

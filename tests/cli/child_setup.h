@@ -95,7 +95,10 @@ inline std::string who_unavailable(Who who) {
     const ChildResult r = run_child(spec);
     if (r.exited && r.status == setup_failed_status)
       return "cannot switch to " + user;
-    if (r.exited && r.status == 127)
+    // "x" is true: any other end means that the user cannot run the
+    // command, as in a tree below root's closed home, where an emulator
+    // that cannot read it exits with 1.
+    if (!r.exited || r.status != 0)
       return user + " cannot start the command";
     return std::string();
   };

@@ -15,7 +15,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <set>
+#include <map>
 
 // The times the fixtures carry, in seconds: far from now, so that nothing
 // the test does by accident can match them.
@@ -23,8 +23,11 @@ constexpr time_t base_second = 1000000000;
 
 struct FileFixture {
   std::string dir;
-  // Fixtures this system cannot make (not root, no mknod, coarse times).
-  std::set<std::string> unavailable;
+  // Fixtures this system cannot make (not root, no mknod, coarse times),
+  // each with the reason its rows are skipped for. Those that only root
+  // can make say "needs root" first, as the rows for other users do, so
+  // that a run without root can name every case it leaves out.
+  std::map<std::string, std::string> unavailable;
 
   std::string path(const std::string &name) const {
     return dir + "/" + name;
@@ -39,6 +42,10 @@ struct FileFixture {
 
   bool has(const std::string &name) const {
     return !unavailable.count(name);
+  }
+
+  void missing(const std::string &name) {
+    unavailable[name] = "fixture " + name + " cannot be made here";
   }
 
   void file(const std::string &name, const std::string &content, mode_t mode) {
@@ -57,13 +64,15 @@ struct FileFixture {
     struct stat st;
     if (chmod(path(name).c_str(), mode) != 0 ||
         stat(path(name).c_str(), &st) != 0 || (st.st_mode & 07777) != mode)
-      unavailable.insert(name);
+      missing(name);
   }
 
   void owned(const std::string &name, uid_t uid, gid_t gid, mode_t mode) {
-    if (geteuid() != 0 || chown(path(name).c_str(), uid, gid) != 0 ||
-        chmod(path(name).c_str(), mode) != 0)
-      unavailable.insert(name);
+    if (geteuid() != 0)
+      unavailable[name] = "needs root (fixture " + name + ")";
+    else if (chown(path(name).c_str(), uid, gid) != 0 ||
+             chmod(path(name).c_str(), mode) != 0)
+      missing(name);
   }
 
   // mtime and atime, exact to the nanosecond, or the fixture is missing.
@@ -77,7 +86,7 @@ struct FileFixture {
         st.st_atim.tv_nsec != atime.tv_nsec ||
         st.st_mtim.tv_sec != mtime.tv_sec ||
         st.st_mtim.tv_nsec != mtime.tv_nsec)
-      unavailable.insert(name);
+      missing(name);
   }
 
   void create() {
@@ -110,8 +119,10 @@ struct FileFixture {
     ASSERT_EQ(link(path("reg").c_str(), path("hard_reg").c_str()), 0);
     ASSERT_EQ(mkfifo(path("fifo").c_str(), 0644), 0);
     make_socket("sock");
-    if (mknod(path("blk").c_str(), S_IFBLK | 0600, makedev(7, 250)) != 0)
-      unavailable.insert("blk");
+    if (geteuid() != 0)
+      unavailable["blk"] = "needs root (fixture blk)";
+    else if (mknod(path("blk").c_str(), S_IFBLK | 0600, makedev(7, 250)) != 0)
+      missing("blk");
     file("suid", "", 0755);
     special_mode("suid", 04755);
     file("sgid", "", 0755);
@@ -121,7 +132,12 @@ struct FileFixture {
     struct stat st;
     ASSERT_EQ(stat(path("reg").c_str(), &st), 0);
     if (st.st_gid != getegid())
-      unavailable.insert("own_group"); // the directory hands down its group
+      missing("own_group"); // the directory hands down its group
+    // Not a file of the fixtures: in a user namespace (a rootless
+    // container, mmdebstrap's unshare mode) the system's files belong to
+    // an id from outside, whatever root in there is.
+    if (stat("/dev/null", &st) != 0 || st.st_uid != 0)
+      unavailable["root_dev_null"] = "/dev/null is not root's here";
 
     file("owned_nobody", "n", 0600);
     owned("owned_nobody", nobody_uid, nobody_gid, 0600);
@@ -241,7 +257,7 @@ inline void check_file_row(const FileRow &r, const FileFixture &fixture) {
       needs.push_back(w.substr(3, w.find('/', 3) - 3));
   for (const auto &name : needs)
     if (!fixture.has(name))
-      GTEST_SKIP() << "fixture " << name << " cannot be made here";
+      GTEST_SKIP() << fixture.unavailable.at(name);
 
   PseudoTerminal terminal;
   if (r.terminal != NO_TERMINAL && !terminal.open_pair())

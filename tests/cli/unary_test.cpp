@@ -198,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
         is("-e", "$D/private/inner", AS_ROOT),
         isnt("-O", "$D/owned_nobody", AS_ROOT),
         isnt("-G", "$D/owned_nobody", AS_ROOT),
-        is("-O", "/dev/null", AS_ROOT),
+        {yes("", {"-O", "/dev/null"}), AS_ROOT, NO_TERMINAL, {"root_dev_null"}},
         isnt("-r", "$D/none", AS_NOBODY),
         isnt("-w", "$D/none", AS_NOBODY),
         is("-r", "$D/readonly", AS_NOBODY),
@@ -221,7 +221,10 @@ INSTANTIATE_TEST_SUITE_P(
         is("-w", "$D/owned_nobody", AS_NOBODY),
         isnt("-O", "$D/reg", AS_NOBODY),
         isnt("-G", "$D/reg", AS_NOBODY),
-        isnt("-O", "/dev/null", AS_NOBODY),
+        {no("", {"-O", "/dev/null"}),
+         AS_NOBODY,
+         NO_TERMINAL,
+         {"root_dev_null"}},
         // The supplementary group grants access, yet "-G" looks at the
         // effective group only.
         is("-r", "$D/group_read", AS_NOBODY),
