@@ -1,16 +1,17 @@
 #include "compare.h"
 
 #include "oracle.h"
-#include "run_cond.h"
 
-std::string compare_with_oracle(const std::vector<std::string> &words,
-                                locale_t oracle_locale) {
-  // The oracle reads in a locale of this thread's own, which leaves the
-  // process's locale to the command.
-  const locale_t previous = uselocale(oracle_locale);
+#include <locale.h>
+#include <stdlib.h>
+
+std::string oracle_difference(const std::vector<std::string> &words,
+                              const char *locale, const RunResult &r) {
+  // Not a locale object of the oracle's own: newlocale keeps a copy of
+  // LOCPATH for good, which the leak checkers report.
+  if (!setlocale(LC_ALL, locale))
+    abort();
   const Answer expected = oracle_answer(words);
-  uselocale(previous);
-  const RunResult r = run_cond(words);
   if (answer_accepts(expected, r.status, r.err) && r.out.empty())
     return "";
   std::string text = show_difference(words, expected, r.status, r.err);

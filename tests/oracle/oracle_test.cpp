@@ -9,6 +9,7 @@
 // runs by hand).
 
 #include "compare.h"
+#include "run_cond.h"
 #include "word_vectors.h"
 
 #include <gtest/gtest.h>
@@ -192,26 +193,18 @@ private:
 const auto *const environment =
     testing::AddGlobalTestEnvironment(new OracleEnvironment);
 
-// The locale that the oracle reads in and cond takes from LC_ALL.
-class InLocale {
-public:
-  explicit InLocale(const std::string &name)
-      : locale(newlocale(LC_ALL_MASK, name.c_str(), nullptr)) {
-    setenv("LC_ALL", name.c_str(), 1);
-  }
-  ~InLocale() {
-    if (locale)
-      freelocale(locale);
-  }
-  locale_t locale;
-};
+// The locale that cond takes from LC_ALL and the oracle reads in; false
+// when it is missing.
+bool use_locale(const std::string &name) {
+  setenv("LC_ALL", name.c_str(), 1);
+  return setlocale(LC_ALL, name.c_str()) != nullptr;
+}
 
 class Exhaustive : public testing::TestWithParam<Slice> {};
 
 TEST_P(Exhaustive, AgreesWithTheRules) {
   const Slice &slice = GetParam();
-  InLocale in(slice.locale);
-  ASSERT_TRUE(in.locale) << "locale " << slice.locale << " missing";
+  ASSERT_TRUE(use_locale(slice.locale)) << "locale missing";
   const Sets sets = chosen_sets();
   const Tokens &tokens = sets == WIDE ? *slice.wide_tokens : *slice.tokens;
   VectorRange range(tokens, slice.length, slice.part, slice.parts);
@@ -219,7 +212,8 @@ TEST_P(Exhaustive, AgreesWithTheRules) {
     range.sample(2000);
   size_t compared = 0;
   for (std::vector<std::string> words; range.next(words); ++compared) {
-    const std::string difference = compare_with_oracle(words, in.locale);
+    const std::string difference =
+        oracle_difference(words, slice.locale.c_str(), run_cond(words));
     ASSERT_EQ(difference, "") << "LC_ALL=" << slice.locale;
   }
   printf("oracle: %zu vectors of %zu words over %zu tokens agree%s\n", compared,
@@ -260,19 +254,24 @@ class Nested : public testing::TestWithParam<int> {};
 
 TEST_P(Nested, AgreesWithTheRules) {
   const int depth = GetParam();
-  InLocale in("C");
+  ASSERT_TRUE(use_locale("C"));
   const int vectors = chosen_sets() == SAMPLED ? 20 : 200;
   std::mt19937 random(depth);
   std::string difference;
   int compared = 0;
   on_large_stack([&] {
-    for (; compared < vectors && difference.empty(); ++compared)
-      difference = compare_with_oracle(nested_vector(random, depth), in.locale);
+    for (; compared < vectors && difference.empty(); ++compared) {
+      const std::vector<std::string> words = nested_vector(random, depth);
+      difference = oracle_difference(words, "C", run_cond(words));
+    }
   });
   ASSERT_EQ(difference, "") << "depth " << depth;
   printf("oracle: %d vectors nested %d deep agree\n", compared, depth);
 }
 
-INSTANTIATE_TEST_SUITE_P(Groups, Nested, testing::Values(1000, 3000, 6000));
+INSTANTIATE_TEST_SUITE_P(Groups, Nested, testing::Values(1000, 3000, 6000),
+                         [](const testing::TestParamInfo<int> &info) {
+                           return std::to_string(info.param) + "_levels";
+                         });
 
 } // namespace
