@@ -214,7 +214,8 @@ TEST_P(Exhaustive, AgreesWithTheRules) {
   for (std::vector<std::string> words; range.next(words); ++compared) {
     const std::string difference =
         oracle_difference(words, slice.locale.c_str(), run_cond(words));
-    ASSERT_EQ(difference, "") << "LC_ALL=" << slice.locale;
+    if (!difference.empty())
+      FAIL() << "LC_ALL=" << slice.locale << ": " << difference;
   }
   printf("oracle: %zu vectors of %zu words over %zu tokens agree%s\n", compared,
          slice.length, tokens.size(),
@@ -265,7 +266,8 @@ TEST_P(Nested, AgreesWithTheRules) {
       difference = oracle_difference(words, "C", run_cond(words));
     }
   });
-  ASSERT_EQ(difference, "") << "depth " << depth;
+  if (!difference.empty())
+    FAIL() << depth << " levels: " << difference;
   printf("oracle: %d vectors nested %d deep agree\n", compared, depth);
 }
 
