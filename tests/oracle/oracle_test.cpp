@@ -45,45 +45,25 @@ Sets chosen_sets() {
 
 // Vectors of one to three words, in every locale of the suite: every
 // operator word, words that only look like one, and operands that are
-// integers in every form, invalid ones, texts the locales collate and
-// quote differently, and the fixture's files.
-const Tokens every_word = {"!",        "(",
-                           ")",        "-a",
-                           "-o",       "-l",
-                           "=",        "==",
-                           "!=",       "<",
-                           ">",        "-eq",
-                           "-ne",      "-lt",
-                           "-le",      "-gt",
-                           "-ge",      "-ef",
-                           "-nt",      "-ot",
-                           "-G",       "-L",
-                           "-N",       "-O",
-                           "-S",       "-b",
-                           "-c",       "-d",
-                           "-e",       "-f",
-                           "-g",       "-h",
-                           "-k",       "-n",
-                           "-p",       "-r",
-                           "-s",       "-t",
-                           "-u",       "-w",
-                           "-x",       "-z",
-                           "-q",       "x",
-                           "",         "0",
-                           "-0",       "1",
-                           "-1",       "007",
-                           "+1",       " 2 ",
-                           "12a",      "a",
-                           "B",        "it's",
-                           "\xc3\xa9", "\xe2\x80\x99",
-                           "\x01",     "\xff",
-                           "/dev/null"};
+// integers in every form (007 against 10 tells leading zeros from
+// digits), invalid ones, texts the locales collate and quote differently,
+// and the fixture's files.
+const std::string e_acute = "\xc3\xa9", right_mark = "\xe2\x80\x99";
+const Tokens every_word = {
+    "!",    "(",    ")",    "-a",    "-o",       "-l",       "=",   "==",
+    "!=",   "<",    ">",    "-eq",   "-ne",      "-lt",      "-le", "-gt",
+    "-ge",  "-ef",  "-nt",  "-ot",   "-G",       "-L",       "-N",  "-O",
+    "-S",   "-b",   "-c",   "-d",    "-e",       "-f",       "-g",  "-h",
+    "-k",   "-n",   "-p",   "-r",    "-s",       "-t",       "-u",  "-w",
+    "-x",   "-z",   "-q",   "x",     "",         "0",        "-0",  "1",
+    "-1",   "007",  "10",   "+1",    " 2 ",      "12a",      "a",   "B",
+    "it's", "\x01", "\xff", e_acute, right_mark, "/dev/null"};
 
 // Four words: the operators of each family, the integers and the files.
 const Tokens four_word_set = {
     "!",   "(", ")",  "-a", "-o", "-l",  "-n",  "-z",  "-f",  "-t",
     "-q",  "=", "!=", "<",  ">",  "-eq", "-ne", "-lt", "-ge", "-ef",
-    "-nt", "x", "",   "0",  "-0", "1",   "-1",  "007", "+1"};
+    "-nt", "x", "",   "0",  "-0", "1",   "-1",  "007", "10",  "+1"};
 
 // Five words: every rule of the grammar and of each operator family.
 const Tokens five_word_set = {"!",  "(", ")",  "-a", "-o",  "-n",  "-z",
