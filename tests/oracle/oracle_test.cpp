@@ -1,4 +1,4 @@
-// cond against the oracle: every vector of one to seven words over sets of
+// cond against the oracle: every vector of up to seven words over sets of
 // tokens that reach every rule, and deep nests of groups around small
 // vectors. Each case stops at the first vector on which the two differ and
 // shows both answers.
@@ -90,7 +90,8 @@ void PrintTo(const Slice &s, std::ostream *os) {
 }
 
 std::vector<Slice> slices() {
-  std::vector<Slice> all;
+  std::vector<Slice> all = {
+      {"0_words", 0, &every_word, &every_word, "C", 0, 1}};
   for (const char *locale :
        {"C", "C.UTF-8", "en_US.UTF-8", "en_US.ISO-8859-1"}) {
     std::string suffix = locale;
