@@ -4,8 +4,8 @@
 // shows both answers.
 //
 // VARDUNE_ORACLE_SETS chooses how much is run: "full" (the default of the
-// native build), "sampled" (a fixed subset of each set, the default under
-// an emulator and with the sanitizers), or "wide" (larger sets, for long
+// native build), "sampled" (a fixed subset of each set, the default of the
+// cross builds and the sanitizer build), or "wide" (larger sets, for long
 // runs by hand).
 
 #include "compare.h"
@@ -189,8 +189,7 @@ TEST_P(Exhaustive, AgreesWithTheRules) {
   const Sets sets = chosen_sets();
   const Tokens &tokens = sets == WIDE ? *slice.wide_tokens : *slice.tokens;
   VectorRange range(tokens, slice.length, slice.part, slice.parts);
-  if (sets == SAMPLED)
-    range.sample(2000);
+  const size_t stride = sets == SAMPLED ? range.sample(5000) : 1;
   size_t compared = 0;
   for (std::vector<std::string> words; range.next(words); ++compared) {
     const std::string difference =
@@ -198,11 +197,13 @@ TEST_P(Exhaustive, AgreesWithTheRules) {
     if (!difference.empty())
       FAIL() << "LC_ALL=" << slice.locale << ": " << difference;
   }
-  printf("oracle: %zu vectors of %zu words over %zu tokens agree%s\n", compared,
-         slice.length, tokens.size(),
-         sets == SAMPLED ? ", a fixed sample (VARDUNE_ORACLE_SETS=full "
-                           "runs them all)"
-                         : "");
+  if (stride == 1)
+    printf("oracle: %zu vectors of %zu words over %zu tokens agree\n", compared,
+           slice.length, tokens.size());
+  else
+    printf("oracle: %zu vectors of %zu words over %zu tokens agree, a fixed "
+           "sample of one in %zu (VARDUNE_ORACLE_SETS=full runs them all)\n",
+           compared, slice.length, tokens.size(), stride);
 }
 
 std::string slice_name(const testing::TestParamInfo<Slice> &info) {
@@ -237,7 +238,7 @@ class Nested : public testing::TestWithParam<int> {};
 TEST_P(Nested, AgreesWithTheRules) {
   const int depth = GetParam();
   ASSERT_TRUE(use_locale("C"));
-  const int vectors = chosen_sets() == SAMPLED ? 20 : 200;
+  const int vectors = chosen_sets() == SAMPLED ? 50 : 200;
   std::mt19937 random(depth);
   std::string difference;
   int compared = 0;

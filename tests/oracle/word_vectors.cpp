@@ -12,12 +12,13 @@ VectorRange::VectorRange(const Tokens &tokens, size_t length, size_t part,
   end = part + 1 == parts ? total : total / parts * (part + 1);
 }
 
-void VectorRange::sample(size_t budget) {
+size_t VectorRange::sample(size_t budget) {
   stride = (end - index) / budget;
   if (stride < 1)
     stride = 1;
   while (std::gcd(stride, tokens.size()) != 1)
     ++stride;
+  return stride;
 }
 
 bool VectorRange::next(std::vector<std::string> &words) {

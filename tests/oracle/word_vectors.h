@@ -19,8 +19,8 @@ public:
   VectorRange(const Tokens &tokens, size_t length, size_t part, size_t parts);
   // Every k-th vector instead, about budget of them, with k prime to the
   // number of tokens so that every word of the vector still takes every
-  // token.
-  void sample(size_t budget);
+  // token; returns k.
+  size_t sample(size_t budget);
   // The next vector into words; false after the last.
   bool next(std::vector<std::string> &words);
 
