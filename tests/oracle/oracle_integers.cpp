@@ -27,8 +27,10 @@ bool read_decimal(const std::string &word, Decimal &number) {
   while (p < word.size() && is_blank(word[p]))
     ++p;
   number.negative = false;
+  number.text_start = p;
   if (p < word.size() && (word[p] == '+' || word[p] == '-')) {
     number.negative = word[p] == '-';
+    number.text_start += word[p] == '+';
     ++p;
   }
   const size_t first_digit = p;

@@ -10,6 +10,9 @@
 struct Decimal {
   bool negative = false; // never set for zero
   std::string digits;    // no leading "0"; empty for zero
+  // Where the command's integer text begins in the word: past the white
+  // space before it and past a "+", at a "-".
+  size_t text_start = 0;
 };
 
 // A valid operand: white space of the current locale, an optional sign,
