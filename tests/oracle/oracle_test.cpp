@@ -43,6 +43,9 @@ Sets chosen_sets() {
   return VARDUNE_ORACLE_SAMPLED ? SAMPLED : FULL;
 }
 
+// Read before the fixture clears the environment.
+const Sets sets = chosen_sets();
+
 // Vectors of one to three words, in every locale of the suite: every
 // operator word, words that only look like one, and operands that are
 // integers in every form (007 against 10 tells leading zeros from
@@ -186,7 +189,6 @@ class Exhaustive : public testing::TestWithParam<Slice> {};
 TEST_P(Exhaustive, AgreesWithTheRules) {
   const Slice &slice = GetParam();
   ASSERT_TRUE(use_locale(slice.locale)) << "locale missing";
-  const Sets sets = chosen_sets();
   const Tokens &tokens = sets == WIDE ? *slice.wide_tokens : *slice.tokens;
   VectorRange range(tokens, slice.length, slice.part, slice.parts);
   const size_t stride = sets == SAMPLED ? range.sample(5000) : 1;
@@ -238,7 +240,7 @@ class Nested : public testing::TestWithParam<int> {};
 TEST_P(Nested, AgreesWithTheRules) {
   const int depth = GetParam();
   ASSERT_TRUE(use_locale("C"));
-  const int vectors = chosen_sets() == SAMPLED ? 50 : 200;
+  const int vectors = sets == SAMPLED ? 50 : 200;
   std::mt19937 random(depth);
   std::string difference;
   int compared = 0;
