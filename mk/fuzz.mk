@@ -3,15 +3,21 @@
 # build-fuzz/corpus/; `make check-fuzz` runs each for FUZZ_CHECK_SECONDS
 # from the committed seeds in tests/fuzz/corpus/<harness>/. A finding
 # stops the run, leaves its input in build-fuzz/artifacts/ and fails the
-# target; each one becomes a regression test and a seed.
+# target; each one becomes a regression test and a seed. `make
+# fuzz-campaign` runs one harness (FUZZ_CAMPAIGN_HARNESS) for
+# FUZZ_CAMPAIGN_RUNS executions in all, on FUZZ_WORKERS processes at once
+# (scripts/fuzz-campaign), and prints the executions and the findings.
 
 # The build directory of the preset "fuzz".
 FUZZ_DIR := build-fuzz
 FUZZ_SECONDS ?= 300
 FUZZ_CHECK_SECONDS ?= 20
 FUZZ_HARNESSES := quote_buffer integers command
+FUZZ_CAMPAIGN_HARNESS ?= command
+FUZZ_CAMPAIGN_RUNS ?= 100000000
+FUZZ_WORKERS ?= $(shell nproc)
 
-.PHONY: fuzz-build fuzz check-fuzz
+.PHONY: fuzz-build fuzz check-fuzz fuzz-campaign
 
 # The harnesses only: cond links with the C driver, which leaves out the
 # C++ part of clang's undefined-behaviour runtime.
@@ -39,3 +45,7 @@ fuzz: fuzz-build
 
 check-fuzz: fuzz-build
 	$(call fuzz_run,$(FUZZ_CHECK_SECONDS),-seed=1)
+
+fuzz-campaign: fuzz-build
+	scripts/fuzz-campaign $(FUZZ_DIR) $(FUZZ_CAMPAIGN_HARNESS) \
+	  $(FUZZ_CAMPAIGN_RUNS) $(FUZZ_WORKERS)

@@ -86,6 +86,9 @@ INSTANTIATE_TEST_SUITE_P(
               "%s: binary operator expected", {"b"}),
         yes("group_bang_empty", {"(", "!", "", ")"}),
         no("group_bang_word", {"(", "!", "x", ")"}),
+        // The rule reads "!" ")" inside; the grammar would close the group
+        // at the first ")" and leave the last one over.
+        no("group_bang_paren", {"(", "!", ")", ")"}),
         yes("group_unary", {"(", "-n", "x", ")"}),
         missing_after("group_pair", {"(", "a", "b", ")"}, ")"),
         fails("group_unknown_unary", {"(", "-q", "x", ")"},

@@ -83,7 +83,8 @@ RunResult run_as_process(const std::function<int()> &body) {
 
   jmp_buf main_landing;
   landing = &main_landing;
-  int status;
+  // Assigned between a setjmp and the longjmp back to it.
+  volatile int status;
   if (setjmp(main_landing) == 0)
     status = body();
   else

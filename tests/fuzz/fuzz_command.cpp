@@ -4,25 +4,23 @@
 //
 // Every run must end like a run of the real program may end: status 0, 1
 // or 2, nothing on standard output, nothing on standard error unless the
-// status is 2, and then exactly one line, free of control characters.
+// status is 2, and then exactly one line, free of control characters. And
+// it must give the answer of the oracle (tests/oracle), the rules read a
+// second time: the same status, and the same diagnostic to the byte. None
+// of the locales has a catalogue, so every message and mark is the
+// untranslated one that the oracle writes.
 
-#include "exit_hook.h"
+#include "compare.h"
+#include "run_cond.h"
 #include "terminal_text.h"
 
-#include <errno.h>
 #include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <string.h>
 
 #include <string>
 #include <vector>
-
-int cond_main(int argc, char **argv);
-
-extern "C" char *program_invocation_name;
-extern "C" char *program_invocation_short_name;
 
 namespace {
 
@@ -57,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size == 0)
     return 0;
   const Locale &locale = locales[data[0] % (sizeof locales / sizeof *locales)];
-  std::vector<std::string> words = {"cond"};
+  std::vector<std::string> words;
   std::string word;
   for (size_t i = 1; i < size; ++i) {
     if (data[i] == '\0') {
@@ -70,18 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size > 1)
     words.push_back(word);
 
-  std::vector<char *> argv;
-  for (auto &w : words)
-    argv.push_back(w.data());
-  argv.push_back(nullptr);
-
   setenv("LC_ALL", locale.name, 1);
-  char *saved_name = program_invocation_name;
-  char *saved_short_name = program_invocation_short_name;
-  const RunResult r = run_as_process(
-      [&] { return cond_main(static_cast<int>(words.size()), argv.data()); });
-  program_invocation_name = saved_name;
-  program_invocation_short_name = saved_short_name;
+  const RunResult r = run_cond(words);
 
   if (r.status < 0 || r.status > 2)
     finding("status outside 0 to 2", r);
@@ -90,14 +78,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (r.status != 2) {
     if (!r.err.empty())
       finding("a diagnostic without status 2", r);
-    return 0;
+  } else {
+    if (r.err.empty() || r.err.find('\n') != r.err.size() - 1)
+      finding("status 2 without exactly one line on standard error", r);
+    if (r.err.compare(0, 6, "cond: ") != 0)
+      finding("a diagnostic without the program's name", r);
+    if (!terminal_hazard(r.err.substr(0, r.err.size() - 1), locale.encoding)
+             .empty())
+      finding("a control character in the diagnostic", r);
   }
-  if (r.err.empty() || r.err.find('\n') != r.err.size() - 1)
-    finding("status 2 without exactly one line on standard error", r);
-  if (r.err.compare(0, 6, "cond: ") != 0)
-    finding("a diagnostic without the program's name", r);
-  if (!terminal_hazard(r.err.substr(0, r.err.size() - 1), locale.encoding)
-           .empty())
-    finding("a control character in the diagnostic", r);
+  const std::string difference = oracle_difference(words, locale.name, r);
+  if (!difference.empty()) {
+    fprintf(stderr, "finding: not the oracle's answer, LC_ALL=%s\n%s\n",
+            locale.name, difference.c_str());
+    abort();
+  }
   return 0;
 }

@@ -1,13 +1,13 @@
-// The integer operands against a reference written for this harness: which
-// words are integers, where their text starts, and how two of them, or a
-// length and an integer, compare. Invalid words end the process in the
-// program; here they end a run of the exit hook, with the program's
-// message. Input: two words separated by a NUL byte.
+// The integer operands against the oracle's reading of them
+// (tests/oracle/oracle_integers.h): which words are integers, where their
+// text starts, and how two of them, or a length and an integer, compare.
+// Invalid words end the process in the program; here they end a run of the exit
+// hook, with the program's message. Input: two words separated by a NUL byte.
 
 #include "exit_hook.h"
 #include "integers.h"
+#include "oracle_integers.h"
 
-#include <ctype.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -24,62 +24,12 @@ namespace {
   abort();
 }
 
-// An integer as the reference sees it: its sign and its digits without
-// leading zeros; zero has no sign and no digits.
-struct Number {
-  bool valid = false;
-  bool negative = false;
-  std::string digits;
-  size_t start = 0; // where the program's integer text should begin
-};
-
-bool blank(char c) {
-  return isspace(static_cast<unsigned char>(c)) != 0;
-}
-
-Number reference_parse(const std::string &word) {
-  Number n;
-  size_t i = 0;
-  while (i < word.size() && blank(word[i]))
-    ++i;
-  n.start = i;
-  if (i < word.size() && (word[i] == '+' || word[i] == '-')) {
-    n.negative = word[i] == '-';
-    if (word[i] == '+')
-      n.start = i + 1;
-    ++i;
-  }
-  const size_t first_digit = i;
-  while (i < word.size() && word[i] >= '0' && word[i] <= '9')
-    ++i;
-  std::string digits = word.substr(first_digit, i - first_digit);
-  while (i < word.size() && blank(word[i]))
-    ++i;
-  n.valid = !digits.empty() && i == word.size();
-  const size_t nonzero = digits.find_first_not_of('0');
-  n.digits = nonzero == std::string::npos ? "" : digits.substr(nonzero);
-  if (n.digits.empty())
-    n.negative = false;
-  return n;
-}
-
 int sign(int v) {
   return (v > 0) - (v < 0);
 }
 
-int reference_compare(const Number &a, const Number &b) {
-  if (a.negative != b.negative)
-    return a.negative ? -1 : 1;
-  int magnitude;
-  if (a.digits.size() != b.digits.size())
-    magnitude = a.digits.size() < b.digits.size() ? -1 : 1;
-  else
-    magnitude = sign(a.digits.compare(b.digits));
-  return a.negative ? -magnitude : magnitude;
-}
-
 // Exact arithmetic where it reaches: magnitudes of up to 36 digits.
-bool small_value(const Number &n, __int128 *value) {
+bool small_value(const Decimal &n, __int128 *value) {
   if (n.digits.size() > 36)
     return false;
   __int128 v = 0;
@@ -102,14 +52,14 @@ const char *program_parse(const std::string &word, RunResult *rejected) {
   return nullptr;
 }
 
-void check_word(const std::string &word, const std::string &other,
-                const Number &n, const char **text) {
+void check_word(const std::string &word, const std::string &other, bool valid,
+                const Decimal &n, const char **text) {
   RunResult rejected;
   *text = program_parse(word, &rejected);
-  if (n.valid != (*text != nullptr))
-    finding(n.valid ? "a valid integer rejected" : "an invalid word accepted",
+  if (valid != (*text != nullptr))
+    finding(valid ? "a valid integer rejected" : "an invalid word accepted",
             word, other);
-  if (*text && *text != word.c_str() + n.start)
+  if (*text && *text != word.c_str() + n.text_start)
     finding("the integer text starts elsewhere", word, other);
   if (!*text && (rejected.status != 2 ||
                  rejected.err.find("invalid integer ") == std::string::npos ||
@@ -127,23 +77,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                             ? "0"
                             : std::string(input.substr(cut + 1).c_str());
 
-  const Number na = reference_parse(a), nb = reference_parse(b);
+  Decimal na, nb;
+  const bool a_valid = read_decimal(a, na), b_valid = read_decimal(b, nb);
   const char *ta, *tb;
   // The words must outlive the texts, which point into them.
-  check_word(a, b, na, &ta);
-  check_word(b, a, nb, &tb);
+  check_word(a, b, a_valid, na, &ta);
+  check_word(b, a, b_valid, nb, &tb);
 
   // Lengths: the decimal byte count, compared as any integer text is.
   char buffer[LENGTH_TEXT_SIZE];
   const char *la = length_operand_text(a.c_str(), buffer);
   if (std::to_string(a.size()) != la)
     finding("a wrong length text", a, b);
-  const Number length = reference_parse(la);
+  const Decimal length = length_decimal(a.size());
 
   if (ta && tb) {
     const int c = sign(compare_decimal_strings(ta, tb));
-    if (c != reference_compare(na, nb))
-      finding("the comparison disagrees with the reference", a, b);
+    if (c != sign(compare_decimals(na, nb)))
+      finding("the comparison disagrees with the oracle", a, b);
     if (sign(compare_decimal_strings(tb, ta)) != -c)
       finding("the comparison is not antisymmetric", a, b);
     if (compare_decimal_strings(ta, ta) != 0)
@@ -159,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   }
   if (tb) {
     const int c = sign(compare_decimal_strings(la, tb));
-    if (c != reference_compare(length, nb) ||
+    if (c != sign(compare_decimals(length, nb)) ||
         sign(compare_decimal_strings(tb, la)) != -c)
       finding("a length compares wrongly", a, b);
   }
