@@ -44,11 +44,19 @@ extract() {
     --msgid-bugs-address=maintainers@vardune.example \
     --copyright-holder="the vardune developers" \
     --default-domain="$1" $keywords \
-    --output=- $(find "$dir" -name '*.cpp' -o -name '*.h' | LC_ALL=C sort)) |
-    sed -e "1s/^# SOME DESCRIPTIVE TITLE\.\$/# $title/" \
-      -e "2s/^# Copyright (C) YEAR /# Copyright (C) $(copyright_years) /" \
-      -e '/^# FIRST AUTHOR <EMAIL@ADDRESS>, YEAR\.$/d' \
-      -e '/^"Content-Type:/s/charset=CHARSET/charset=UTF-8/' >"$2"
+    --output=- $(find "$dir" -name '*.cpp' -o -name '*.h' | LC_ALL=C sort)) \
+    >"$2.extracted" || {
+    rm -f "$2.extracted"
+    echo "catalogues.sh: xgettext cannot extract the messages of $1" >&2
+    exit 1
+  }
+  # Not a pipe: through one, a failing xgettext would leave a template
+  # that holds only what it wrote before it failed.
+  sed -e "1s/^# SOME DESCRIPTIVE TITLE\.\$/# $title/" \
+    -e "2s/^# Copyright (C) YEAR /# Copyright (C) $(copyright_years) /" \
+    -e '/^# FIRST AUTHOR <EMAIL@ADDRESS>, YEAR\.$/d' \
+    -e '/^"Content-Type:/s/charset=CHARSET/charset=UTF-8/' "$2.extracted" >"$2"
+  rm -f "$2.extracted"
 }
 
 # names_version FILE: the header of a template or translation names this
