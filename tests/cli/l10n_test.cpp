@@ -2,7 +2,8 @@
 // French with the languages' own quotation marks, each kind of diagnostic
 // in the other languages and in the legacy encodings of their locales, the
 // catalogue chosen through LANGUAGE, a catalogue converted to a single-byte
-// locale, and the English fallback where no catalogue applies.
+// locale, the English fallback where no catalogue applies, and the order
+// of Turkish words.
 #include "child_setup.h"
 #include "cond_rows.h"
 
@@ -174,9 +175,9 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceRow{"language_over_locale",
                   {{"LC_ALL", "de_DE.UTF-8"}, {"LANGUAGE", "fr"}},
                   french_line},
-        // The first entry with a catalogue wins; "nl" has none.
+        // The first entry with a catalogue wins; "fi" has none.
         ChoiceRow{"first_listed_catalogue",
-                  {{"LC_ALL", "de_DE.UTF-8"}, {"LANGUAGE", "nl:fr:de"}},
+                  {{"LC_ALL", "de_DE.UTF-8"}, {"LANGUAGE", "fi:fr:de"}},
                   french_line},
         ChoiceRow{"language_order",
                   {{"LC_ALL", "fr_FR.UTF-8"}, {"LANGUAGE", "de:fr"}},
@@ -191,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
         // LANGUAGE replaces the locale's name: with no catalogue among
         // its entries the messages stay English, in the locale's marks.
         ChoiceRow{"no_listed_catalogue",
-                  {{"LC_ALL", "de_DE.UTF-8"}, {"LANGUAGE", "nl:pt"}},
+                  {{"LC_ALL", "de_DE.UTF-8"}, {"LANGUAGE", "fi:pt"}},
                   english_line},
         ChoiceRow{"locale_without_catalogue",
                   {{"LC_ALL", "en_US.UTF-8"}},
@@ -346,9 +347,19 @@ TEST_P(Language, Diagnostic) {
   expect_diagnostic(spec, line);
 }
 
+// The Arabic and Hebrew marks hold a LEFT-TO-RIGHT MARK (U+200E) on the
+// side of the word, invisible here.
+std::string ar_quoted(const std::string &word) {
+  return "\u00ab\u200e" + word + "\u200e\u00bb";
+}
+std::string he_quoted(const std::string &word) {
+  return "\u201d\u200e" + word + "\u200e\u201d";
+}
+
 // „ (U+201E) and « » (U+00AB, U+00BB), where the encoding lacks them,
 // become ",," and "<<" ">>"; ” and “ (U+201D, U+201C) a double quotation
-// mark.
+// mark. A locale without those transliterations (tr_TR) gets a "?", and
+// so the locale's own marks.
 const LanguageRow language_rows[] = {
     {"es_integer", "es_ES.UTF-8", ONE_WORD, "entero no válido «x»"},
     {"es_found", "es_ES.UTF-8", TWO_WORDS, "se esperaba «)», se encontró «b»"},
@@ -440,12 +451,119 @@ const LanguageRow language_rows[] = {
     // but not a character: no backslash either.
     {"zh_TW_big5", "zh_TW", ONE_WORD, "無效的整數「許丑v」",
      "\xb3\x5c\xa4\xa1v"},
+
+    {"ko_integer", "ko_KR.UTF-8", ONE_WORD, "잘못된 정수 ‘x’"},
+    {"ko_found", "ko_KR.UTF-8", TWO_WORDS,
+     "‘)’이(가) 와야 하는데 ‘b’이(가) 있습니다"},
+    {"ko_extra", "ko_KR.UTF-8", EXTRA_ARGUMENT, "남는 인수 ‘b’"},
+    {"ko_memory", "ko_KR.UTF-8", OUT_OF_MEMORY, "메모리 부족"},
+    {"ko_write", "ko_KR.UTF-8", WRITE_ERROR, "쓰기 오류"},
+    // ‘ ’ are A1 AE and A1 AF in EUC-KR, 한 C7 D1.
+    {"ko_euckr", "ko_KR.EUC-KR", ONE_WORD, "잘못된 정수 ‘한’", "\xc7\xd1"},
+
+    {"nl_integer", "nl_NL.UTF-8", ONE_WORD, "ongeldig geheel getal ‘x’"},
+    {"nl_found", "nl_NL.UTF-8", TWO_WORDS, "‘)’ verwacht, ‘b’ gevonden"},
+    {"nl_extra", "nl_NL.UTF-8", EXTRA_ARGUMENT, "overtollig argument ‘b’"},
+    {"nl_memory", "nl_NL.UTF-8", OUT_OF_MEMORY, "geheugen uitgeput"},
+    {"nl_write", "nl_NL.UTF-8", WRITE_ERROR, "schrijffout"},
+
+    {"sv_integer", "sv_SE.UTF-8", ONE_WORD, "ogiltigt heltal ”x”"},
+    {"sv_found", "sv_SE.UTF-8", TWO_WORDS, "”)” förväntades, ”b” hittades"},
+    {"sv_extra", "sv_SE.UTF-8", EXTRA_ARGUMENT, "överflödigt argument ”b”"},
+    {"sv_memory", "sv_SE.UTF-8", OUT_OF_MEMORY, "minnet är slut"},
+    {"sv_write", "sv_SE.UTF-8", WRITE_ERROR, "skrivfel"},
+    // å is E5 in ISO-8859-1.
+    {"sv_latin1", "sv_SE", ONE_WORD, "ogiltigt heltal \"å\"", "\xe5"},
+
+    {"tr_integer", "tr_TR.UTF-8", ONE_WORD, "geçersiz tamsayı “x”"},
+    {"tr_found", "tr_TR.UTF-8", TWO_WORDS, "“)” bekleniyordu, “b” bulundu"},
+    {"tr_extra", "tr_TR.UTF-8", EXTRA_ARGUMENT, "fazladan argüman “b”"},
+    {"tr_memory", "tr_TR.UTF-8", OUT_OF_MEMORY, "bellek tükendi"},
+    {"tr_write", "tr_TR.UTF-8", WRITE_ERROR, "yazma hatası"},
+    // ı is FD in ISO-8859-9.
+    {"tr_latin5", "tr_TR", ONE_WORD, "geçersiz tamsayı 'kız'", "k\xfdz"},
+
+    {"vi_integer", "vi_VN.UTF-8", ONE_WORD, "số nguyên không hợp lệ “x”"},
+    {"vi_found", "vi_VN.UTF-8", TWO_WORDS, "cần “)”, nhưng gặp “b”"},
+    {"vi_extra", "vi_VN.UTF-8", EXTRA_ARGUMENT, "đối số thừa “b”"},
+    {"vi_memory", "vi_VN.UTF-8", OUT_OF_MEMORY, "hết bộ nhớ"},
+    {"vi_write", "vi_VN.UTF-8", WRITE_ERROR, "lỗi ghi"},
+    // A word of combining marks, each after its letter, comes through as
+    // it stands.
+    {"vi_combining", "vi_VN.UTF-8", ONE_WORD,
+     "số nguyên không hợp lệ “Vie\u0323\u0302t”", "Vie\u0323\u0302t"},
+
+    {"el_integer", "el_GR.UTF-8", ONE_WORD, "μη έγκυρος ακέραιος «x»"},
+    {"el_found", "el_GR.UTF-8", TWO_WORDS, "αναμενόταν «)», βρέθηκε «b»"},
+    {"el_extra", "el_GR.UTF-8", EXTRA_ARGUMENT, "περιττό όρισμα «b»"},
+    {"el_memory", "el_GR.UTF-8", OUT_OF_MEMORY, "η μνήμη εξαντλήθηκε"},
+    {"el_write", "el_GR.UTF-8", WRITE_ERROR, "σφάλμα εγγραφής"},
+    // « » are AB and BB in ISO-8859-7, λ EB.
+    {"el_greek", "el_GR", ONE_WORD, "μη έγκυρος ακέραιος «λ»", "\xeb"},
+
+    {"hu_integer", "hu_HU.UTF-8", ONE_WORD, "érvénytelen egész szám: „x”"},
+    {"hu_found", "hu_HU.UTF-8", TWO_WORDS,
+     "„)” szükséges, de „b” áll a helyén"},
+    {"hu_extra", "hu_HU.UTF-8", EXTRA_ARGUMENT, "fölösleges argumentum: „b”"},
+    {"hu_memory", "hu_HU.UTF-8", OUT_OF_MEMORY, "elfogyott a memória"},
+    {"hu_write", "hu_HU.UTF-8", WRITE_ERROR, "írási hiba"},
+    // ő is F5 in ISO-8859-2.
+    {"hu_latin2", "hu_HU", ONE_WORD, "érvénytelen egész szám: ,,ő\"", "\xf5"},
+
+    {"ar_integer", "ar_SA.UTF-8", ONE_WORD,
+     "عدد صحيح غير صالح " + ar_quoted("x")},
+    {"ar_found", "ar_SA.UTF-8", TWO_WORDS,
+     "المتوقع " + ar_quoted(")") + "، والموجود " + ar_quoted("b")},
+    {"ar_extra", "ar_SA.UTF-8", EXTRA_ARGUMENT, "وسيط زائد " + ar_quoted("b")},
+    {"ar_memory", "ar_SA.UTF-8", OUT_OF_MEMORY, "نفدت الذاكرة"},
+    {"ar_write", "ar_SA.UTF-8", WRITE_ERROR, "خطأ في الكتابة"},
+    // ISO-8859-6 has neither « » nor the LEFT-TO-RIGHT MARK, which
+    // becomes a "?": the locale's own marks. ك is E3.
+    {"ar_arabic", "ar_SA", ONE_WORD, "عدد صحيح غير صالح 'ك'", "\xe3"},
+
+    {"he_integer", "he_IL.UTF-8", ONE_WORD,
+     "מספר שלם לא תקין " + he_quoted("x")},
+    {"he_found", "he_IL.UTF-8", TWO_WORDS,
+     "נדרש " + he_quoted(")") + ", נמצא " + he_quoted("b")},
+    {"he_extra", "he_IL.UTF-8", EXTRA_ARGUMENT,
+     "ארגומנט עודף " + he_quoted("b")},
+    {"he_memory", "he_IL.UTF-8", OUT_OF_MEMORY, "הזיכרון אזל"},
+    {"he_write", "he_IL.UTF-8", WRITE_ERROR, "שגיאת כתיבה"},
+    // ISO-8859-8 has the LEFT-TO-RIGHT MARK (FD), not ”, which becomes a
+    // double quotation mark. ש is F9.
+    {"he_hebrew", "he_IL", ONE_WORD, "מספר שלם לא תקין \"\u200eש\u200e\"",
+     "\xf9"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Languages, Language, testing::ValuesIn(language_rows),
                          [](const testing::TestParamInfo<LanguageRow> &info) {
                            return std::string(info.param.name);
                          });
+
+// Turkish orders its dotless ı before i, the capitals I and İ with them,
+// and a capital before its lower-case letter: each row gives the other
+// answer when the words' bytes are compared.
+class TurkishCollation : public testing::TestWithParam<Row> {};
+
+TEST_P(TurkishCollation, Order) {
+  if (!VARDUNE_LANGUAGE_LOCALES)
+    GTEST_SKIP() << "their locales are generated in the native and the "
+                    "big-endian builds";
+  Row row = GetParam();
+  row.locales = {"tr_TR.UTF-8"};
+  check_row(row);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Turkish, TurkishCollation,
+    testing::Values(yes("dotless_before_dotted", {"ı", "<", "i"}),
+                    no("dotted_not_before_dotless", {"i", "<", "ı"}),
+                    yes("dotless_in_a_word", {"kız", "<", "kiz"}),
+                    yes("dotted_capital_after_dotless", {"İ", ">", "ı"}),
+                    yes("dotted_capital_before_j", {"İ", "<", "j"}),
+                    yes("capital_before_lower", {"İ", "<", "i"}),
+                    no("lower_not_before_capital", {"i", "<", "İ"})),
+    row_name);
 
 // Makes close(1) fail with EIO in this process and in what it executes.
 // Ends the process with status 125 when the platform cannot do that.
