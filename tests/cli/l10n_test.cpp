@@ -358,8 +358,8 @@ std::string he_quoted(const std::string &word) {
 
 // „ (U+201E) and « » (U+00AB, U+00BB), where the encoding lacks them,
 // become ",," and "<<" ">>"; ” and “ (U+201D, U+201C) a double quotation
-// mark. A locale without those transliterations (tr_TR) gets a "?", and
-// so the locale's own marks.
+// mark. A locale with neither those transliterations nor a "?" for what
+// it lacks (tr_TR) leaves the marks untranslated: the locale's own.
 const LanguageRow language_rows[] = {
     {"es_integer", "es_ES.UTF-8", ONE_WORD, "entero no válido «x»"},
     {"es_found", "es_ES.UTF-8", TWO_WORDS, "se esperaba «)», se encontró «b»"},
