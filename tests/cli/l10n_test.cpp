@@ -455,7 +455,7 @@ const LanguageRow language_rows[] = {
     {"ko_integer", "ko_KR.UTF-8", ONE_WORD, "잘못된 정수 ‘x’"},
     {"ko_found", "ko_KR.UTF-8", TWO_WORDS,
      "‘)’이(가) 와야 하는데 ‘b’이(가) 있습니다"},
-    {"ko_extra", "ko_KR.UTF-8", EXTRA_ARGUMENT, "남는 인수 ‘b’"},
+    {"ko_extra", "ko_KR.UTF-8", EXTRA_ARGUMENT, "여분의 인수 ‘b’"},
     {"ko_memory", "ko_KR.UTF-8", OUT_OF_MEMORY, "메모리 부족"},
     {"ko_write", "ko_KR.UTF-8", WRITE_ERROR, "쓰기 오류"},
     // ‘ ’ are A1 AE and A1 AF in EUC-KR, 한 C7 D1.
@@ -504,7 +504,7 @@ const LanguageRow language_rows[] = {
     {"hu_integer", "hu_HU.UTF-8", ONE_WORD, "érvénytelen egész szám: „x”"},
     {"hu_found", "hu_HU.UTF-8", TWO_WORDS,
      "„)” szükséges, de „b” áll a helyén"},
-    {"hu_extra", "hu_HU.UTF-8", EXTRA_ARGUMENT, "fölösleges argumentum: „b”"},
+    {"hu_extra", "hu_HU.UTF-8", EXTRA_ARGUMENT, "felesleges argumentum: „b”"},
     {"hu_memory", "hu_HU.UTF-8", OUT_OF_MEMORY, "elfogyott a memória"},
     {"hu_write", "hu_HU.UTF-8", WRITE_ERROR, "írási hiba"},
     // ő is F5 in ISO-8859-2.
