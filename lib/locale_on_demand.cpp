@@ -1,5 +1,6 @@
 #include "locale_on_demand.h"
 
+#include "report_stack.h"
 #include "stream_check.h"
 
 #include <errno.h>
@@ -48,8 +49,12 @@ void need_locale() {
     die_out_of_memory();
 }
 
-// Binding allocates, so a run that only collates does not bind.
+// Binding allocates, so a run that only collates does not bind. A run
+// that looks a text up is about to report, and its stack is mapped before
+// the locale and the catalogue take the room.
 void need_messages() {
+  if (deferred_domain)
+    map_report_stack();
   need_locale();
   if (!deferred_domain)
     return;

@@ -393,7 +393,10 @@ struct ReportRow {
   const char *name;
   const char *locale;
   Words words;
-  const char *exhausted; // "memory exhausted" in the locale's language
+  const char *exhausted; // "memory exhausted" in the locale's language and
+                         // encoding
+  bool language_locale;  // a locale of the catalogues' languages, which
+                         // some builds do not generate
 };
 
 void PrintTo(const ReportRow &row, std::ostream *os) {
@@ -406,21 +409,40 @@ const Words diagnostic_at_depth =
 // German collation puts "a" before "B", the "C" locale after it; the
 // German locale's files take megabytes.
 const Words collation = {"B", "<", "a"};
+// In an 8-bit locale the catalogue's text is converted, and the converter
+// of KOI8-R is a module that the C library loads then: the report maps
+// more than in UTF-8, and the C library's error path where it cannot
+// takes stack. The quotation marks of a diagnostic are looked up the same
+// way.
+const Words deepest_groups = closed_groups(100000);
+const char koi8r_exhausted[] = "\xd0\xc1\xcd\xd1\xd4\xd8 "
+                               "\xc9\xd3\xde\xc5\xd2\xd0\xc1\xce\xc1";
 
 const ReportRow report_rows[] = {
-    {"deep_groups_C", "C", deep_groups, "memory exhausted"},
-    {"deep_groups_German", "de_DE.UTF-8", deep_groups, "Speicher erschöpft"},
-    {"diagnostic_at_depth_C", "C", diagnostic_at_depth, "memory exhausted"},
+    {"deep_groups_C", "C", deep_groups, "memory exhausted", false},
+    {"deep_groups_German", "de_DE.UTF-8", deep_groups, "Speicher erschöpft",
+     false},
+    {"diagnostic_at_depth_C", "C", diagnostic_at_depth, "memory exhausted",
+     false},
     {"diagnostic_at_depth_German", "de_DE.UTF-8", diagnostic_at_depth,
-     "Speicher erschöpft"},
-    {"collation_C", "C", collation, "memory exhausted"},
-    {"collation_German", "de_DE.UTF-8", collation, "Speicher erschöpft"},
+     "Speicher erschöpft", false},
+    {"collation_C", "C", collation, "memory exhausted", false},
+    {"collation_German", "de_DE.UTF-8", collation, "Speicher erschöpft", false},
+    {"deepest_groups_KOI8_R", "ru_RU.KOI8-R", deepest_groups, koi8r_exhausted,
+     true},
+    {"diagnostic_at_depth_KOI8_R", "ru_RU.KOI8-R", diagnostic_at_depth,
+     koi8r_exhausted, true},
+    {"deepest_groups_ISO_8859_1", "es_ES", deepest_groups, "memoria agotada",
+     true},
 };
 
 class ReportSweep : public ::testing::TestWithParam<ReportRow> {};
 
 TEST_P(ReportSweep, AnswerOrMemoryExhausted) {
   const ReportRow &row = GetParam();
+  if (row.language_locale && !VARDUNE_LANGUAGE_LOCALES)
+    GTEST_SKIP() << "the locale is generated in the native and the "
+                    "big-endian builds";
   const std::string reason = limits_unavailable({0, 1 * MiB});
   if (!reason.empty())
     GTEST_SKIP() << reason;
