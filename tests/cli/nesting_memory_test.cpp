@@ -14,8 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -528,6 +530,8 @@ const UnmappedRow unmapped_rows[] = {
      "memory exhausted"},
     {"German_with_room_for_its_files", "de_DE.UTF-8", 8 * MiB, 1, ""},
     {"missing_locale_with_room_to_spare", "xx_XX.UTF-8", 8 * MiB, 0, ""},
+    // With no file to look for, there is nothing to want room for.
+    {"missing_locale_without_room", "xx_XX.UTF-8", 1 * MiB, 0, ""},
 };
 
 class UnmappedLocale : public ::testing::TestWithParam<UnmappedRow> {};
@@ -553,6 +557,58 @@ INSTANTIATE_TEST_SUITE_P(Limits, UnmappedLocale,
                          [](const ::testing::TestParamInfo<UnmappedRow> &info) {
                            return std::string(info.param.name);
                          });
+
+// A locale whose files are larger than those of any locale of the system
+// is no missing locale either: a copy of the German locale with a
+// collation file of 9,000,000 bytes, of which the C library reads the
+// table at its start. From the limit at which a program loads to the one
+// at which the command answers, every fourth page: the answer, "memory
+// exhausted", or a failure of the dynamic loader, never the "C" locale's
+// order.
+TEST(UnmappedLocale, LargerThanTheLocalesOfTheSystem) {
+  const std::string reason = limits_unavailable({0, 1 * MiB});
+  if (!reason.empty())
+    GTEST_SKIP() << reason;
+  namespace fs = std::filesystem;
+  std::string dir = testing::TempDir() + "cond-large-locale-XXXXXX";
+  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  const fs::path copy = fs::path(dir) / "de_DE.UTF-8";
+  fs::copy(fs::path(VARDUNE_TEST_LOCPATH) / "de_DE.UTF-8", copy,
+           fs::copy_options::recursive);
+  fs::resize_file(copy / "LC_COLLATE", 9000000);
+  const Environment locale = {{"LC_ALL", "de_DE.UTF-8"}, {"LOCPATH", dir}};
+  auto run = [&](rlim_t bytes) {
+    return run_child(limited(collation, {0, bytes, false, true}, locale));
+  };
+  const ChildResult answer = run(0);
+  expect_outcome(answer, 1, "");
+
+  const rlim_t page = sysconf(_SC_PAGESIZE);
+  LoaderEdge edge;
+  ASSERT_NO_FATAL_FAILURE(find_loader_edge(collation, locale, page, &edge));
+  const std::string prefix = default_prefix(limited(collation, {})) + ": ";
+  const std::set<std::string> exhausted = {prefix + "memory exhausted\n",
+                                           prefix + "Speicher erschöpft\n"};
+  int exhausted_runs = 0;
+  rlim_t bytes = edge.bytes;
+  for (; !HasFailure(); bytes += 4 * page) {
+    ASSERT_LT(bytes, edge.bytes + 64 * MiB) << "no answer";
+    const ChildResult r = run(bytes);
+    const std::string at = " at " + std::to_string(bytes / 1024) + " KiB";
+    if (!r.exited)
+      ADD_FAILURE() << "signal " << r.signal << at;
+    else if (r.status == answer.status && r.err == answer.err)
+      break;
+    else if (r.status == 2 && exhausted.count(r.err))
+      ++exhausted_runs;
+    else if (!edge.failures.count({r.status, r.err}))
+      ADD_FAILURE() << "status " << r.status << ", stderr " << r.err << at;
+  }
+  // Memory ran out for the locale's files, beyond the loader's needs.
+  EXPECT_GT(bytes - edge.bytes, 9000000u);
+  EXPECT_GT(exhausted_runs, 0);
+  fs::remove_all(dir);
+}
 
 // An instrumenting tool runs the program on a stack of its own, under an
 // address-space limit as well; nesting takes nothing from it.
