@@ -172,3 +172,28 @@ INSTANTIATE_TEST_SUITE_P(Commands, AllocationFailures,
                          [](const ::testing::TestParamInfo<SweepRow> &info) {
                            return std::string(info.param.name);
                          });
+
+// The first levels of open groups take no allocation, so with the very
+// first allocation failing the groups up to that depth still answer, and
+// one level more says "memory exhausted".
+TEST(AllocationFailures, FirstLevelsNeedNoAllocation) {
+  const struct {
+    int levels;
+    int status;
+    const char *err;
+  } rows[] = {
+      {64, 0, ""},
+      {65, 2, "cond: memory exhausted\n"},
+  };
+  for (const auto &row : rows) {
+    SCOPED_TRACE(std::to_string(row.levels) + " levels");
+    ChildSpec spec = cond_in_locale(closed_groups(row.levels), "C");
+    if (!spec.launcher.empty())
+      GTEST_SKIP() << "the emulator would load the allocator itself";
+    if (sanitized(spec.program))
+      GTEST_SKIP() << "the sanitizer's allocator takes the C library's place";
+    spec.environment["LD_PRELOAD"] = VARDUNE_FAILING_ALLOCATION;
+    spec.environment["FAILING_ALLOCATION"] = "1";
+    expect_outcome(run_child(spec), row.status, row.err);
+  }
+}

@@ -14,8 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -393,7 +395,10 @@ struct ReportRow {
   const char *name;
   const char *locale;
   Words words;
-  const char *exhausted; // "memory exhausted" in the locale's language
+  const char *exhausted; // "memory exhausted" in the locale's language and
+                         // encoding
+  bool language_locale;  // a locale of the catalogues' languages, which
+                         // some builds do not generate
 };
 
 void PrintTo(const ReportRow &row, std::ostream *os) {
@@ -406,21 +411,40 @@ const Words diagnostic_at_depth =
 // German collation puts "a" before "B", the "C" locale after it; the
 // German locale's files take megabytes.
 const Words collation = {"B", "<", "a"};
+// In an 8-bit locale the catalogue's text is converted, and the converter
+// of KOI8-R is a module that the C library loads then: the report maps
+// more than in UTF-8, and the C library's error path where it cannot
+// takes stack. The quotation marks of a diagnostic are looked up the same
+// way.
+const Words deepest_groups = closed_groups(100000);
+const char koi8r_exhausted[] = "\xd0\xc1\xcd\xd1\xd4\xd8 "
+                               "\xc9\xd3\xde\xc5\xd2\xd0\xc1\xce\xc1";
 
 const ReportRow report_rows[] = {
-    {"deep_groups_C", "C", deep_groups, "memory exhausted"},
-    {"deep_groups_German", "de_DE.UTF-8", deep_groups, "Speicher erschöpft"},
-    {"diagnostic_at_depth_C", "C", diagnostic_at_depth, "memory exhausted"},
+    {"deep_groups_C", "C", deep_groups, "memory exhausted", false},
+    {"deep_groups_German", "de_DE.UTF-8", deep_groups, "Speicher erschöpft",
+     false},
+    {"diagnostic_at_depth_C", "C", diagnostic_at_depth, "memory exhausted",
+     false},
     {"diagnostic_at_depth_German", "de_DE.UTF-8", diagnostic_at_depth,
-     "Speicher erschöpft"},
-    {"collation_C", "C", collation, "memory exhausted"},
-    {"collation_German", "de_DE.UTF-8", collation, "Speicher erschöpft"},
+     "Speicher erschöpft", false},
+    {"collation_C", "C", collation, "memory exhausted", false},
+    {"collation_German", "de_DE.UTF-8", collation, "Speicher erschöpft", false},
+    {"deepest_groups_KOI8_R", "ru_RU.KOI8-R", deepest_groups, koi8r_exhausted,
+     true},
+    {"diagnostic_at_depth_KOI8_R", "ru_RU.KOI8-R", diagnostic_at_depth,
+     koi8r_exhausted, true},
+    {"deepest_groups_ISO_8859_1", "es_ES", deepest_groups, "memoria agotada",
+     true},
 };
 
 class ReportSweep : public ::testing::TestWithParam<ReportRow> {};
 
 TEST_P(ReportSweep, AnswerOrMemoryExhausted) {
   const ReportRow &row = GetParam();
+  if (row.language_locale && !VARDUNE_LANGUAGE_LOCALES)
+    GTEST_SKIP() << "the locale is generated in the native and the "
+                    "big-endian builds";
   const std::string reason = limits_unavailable({0, 1 * MiB});
   if (!reason.empty())
     GTEST_SKIP() << reason;
@@ -506,6 +530,8 @@ const UnmappedRow unmapped_rows[] = {
      "memory exhausted"},
     {"German_with_room_for_its_files", "de_DE.UTF-8", 8 * MiB, 1, ""},
     {"missing_locale_with_room_to_spare", "xx_XX.UTF-8", 8 * MiB, 0, ""},
+    // With no file to look for, there is nothing to want room for.
+    {"missing_locale_without_room", "xx_XX.UTF-8", 1 * MiB, 0, ""},
 };
 
 class UnmappedLocale : public ::testing::TestWithParam<UnmappedRow> {};
@@ -531,6 +557,58 @@ INSTANTIATE_TEST_SUITE_P(Limits, UnmappedLocale,
                          [](const ::testing::TestParamInfo<UnmappedRow> &info) {
                            return std::string(info.param.name);
                          });
+
+// A locale whose files are larger than those of any locale of the system
+// is no missing locale either: a copy of the German locale with a
+// collation file of 9,000,000 bytes, of which the C library reads the
+// table at its start. From the limit at which a program loads to the one
+// at which the command answers, every fourth page: the answer, "memory
+// exhausted", or a failure of the dynamic loader, never the "C" locale's
+// order.
+TEST(UnmappedLocale, LargerThanTheLocalesOfTheSystem) {
+  const std::string reason = limits_unavailable({0, 1 * MiB});
+  if (!reason.empty())
+    GTEST_SKIP() << reason;
+  namespace fs = std::filesystem;
+  std::string dir = testing::TempDir() + "cond-large-locale-XXXXXX";
+  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  const fs::path copy = fs::path(dir) / "de_DE.UTF-8";
+  fs::copy(fs::path(VARDUNE_TEST_LOCPATH) / "de_DE.UTF-8", copy,
+           fs::copy_options::recursive);
+  fs::resize_file(copy / "LC_COLLATE", 9000000);
+  const Environment locale = {{"LC_ALL", "de_DE.UTF-8"}, {"LOCPATH", dir}};
+  auto run = [&](rlim_t bytes) {
+    return run_child(limited(collation, {0, bytes, false, true}, locale));
+  };
+  const ChildResult answer = run(0);
+  expect_outcome(answer, 1, "");
+
+  const rlim_t page = sysconf(_SC_PAGESIZE);
+  LoaderEdge edge;
+  ASSERT_NO_FATAL_FAILURE(find_loader_edge(collation, locale, page, &edge));
+  const std::string prefix = default_prefix(limited(collation, {})) + ": ";
+  const std::set<std::string> exhausted = {prefix + "memory exhausted\n",
+                                           prefix + "Speicher erschöpft\n"};
+  int exhausted_runs = 0;
+  rlim_t bytes = edge.bytes;
+  for (; !HasFailure(); bytes += 4 * page) {
+    ASSERT_LT(bytes, edge.bytes + 64 * MiB) << "no answer";
+    const ChildResult r = run(bytes);
+    const std::string at = " at " + std::to_string(bytes / 1024) + " KiB";
+    if (!r.exited)
+      ADD_FAILURE() << "signal " << r.signal << at;
+    else if (r.status == answer.status && r.err == answer.err)
+      break;
+    else if (r.status == 2 && exhausted.count(r.err))
+      ++exhausted_runs;
+    else if (!edge.failures.count({r.status, r.err}))
+      ADD_FAILURE() << "status " << r.status << ", stderr " << r.err << at;
+  }
+  // Memory ran out for the locale's files, beyond the loader's needs.
+  EXPECT_GT(bytes - edge.bytes, 9000000u);
+  EXPECT_GT(exhausted_runs, 0);
+  fs::remove_all(dir);
+}
 
 // An instrumenting tool runs the program on a stack of its own, under an
 // address-space limit as well; nesting takes nothing from it.

@@ -246,6 +246,8 @@ TEST_F(QuoteEngine, EscapeSet) {
   const EscapeSetCase cases[] = {
       {"a member", "C", "x", "axb", "'a\\xb'"},
       {"several members", "C", "ab", "abc", "'\\a\\bc'"},
+      // "|" is byte 124: word 3, bit 28.
+      {"a member in the fourth word", "C", "|", "a|b", "'a\\|b'"},
       {"a member that is the closing mark too", "C", "'", "a'b", "'a\\'b'"},
       {"the backslash, already escaped", "C", "\\", "a\\b", "'a\\\\b'"},
       {"a letter-escaped byte", "C", "\n", "a\nb", "'a\\nb'"},
@@ -372,6 +374,7 @@ TEST_F(QuoteEngine, VerbatimStyle) {
 TEST_F(QuoteEngine, ShellStyles) {
   std::vector<StyleCase> cases = {
       {"plain word", "C", style(QS_SHELL_AS_NEEDED), "abc", "abc"},
+      {"one letter", "C", style(QS_SHELL_AS_NEEDED), "a", "a"},
       {"empty", "C", style(QS_SHELL_AS_NEEDED), "", "''"},
       {"hash at the start", "C", style(QS_SHELL_AS_NEEDED), "#a", "'#a'"},
       {"tilde at the start", "C", style(QS_SHELL_AS_NEEDED), "~a", "'~a'"},
@@ -499,6 +502,23 @@ TEST_F(QuoteEngine, ShellStylesCharacterBounds) {
         {b.name, b.locale, style(QS_SHELL_QUOTED_ESC), b.text, b.quoted_esc});
   }
   expect_styles(cases);
+}
+
+// Encodings in which a byte from 0x80 on is a printable character of its
+// own, or the first of two: 0x80 is a box-drawing character in KOI8-R,
+// and "\xa4\x40" one character in Big5, whose second byte is "@".
+TEST_F(QuoteEngine, ShellStylesInLegacyEncodings) {
+  if (!VARDUNE_LANGUAGE_LOCALES)
+    GTEST_SKIP() << "their locales are generated in the native and the "
+                    "big-endian builds";
+  expect_styles({
+      {"apostrophe and a printable 0x80", "ru_RU.KOI8-R",
+       style(QS_SHELL_AS_NEEDED), "\x80'", "\"\x80'\""},
+      {"a character of two bytes", "zh_TW", style(QS_SHELL_AS_NEEDED_ESC),
+       "\xa4\x40", "\xa4\x40"},
+      {"a character of two bytes, quoted", "zh_TW", style(QS_SHELL_QUOTED_ESC),
+       "\xa4\x40", "'\xa4\x40'"},
+  });
 }
 
 TEST_F(QuoteEngine, CStringStyles) {
