@@ -50,8 +50,8 @@ __attribute__((constructor)) static void start_counting(void) {
   failing_size = size ? strtoul(size, NULL, 10) : 0;
   log_path = getenv("FAILING_ALLOCATION_LOG");
   real_setlocale = (char *(*)(int, const char *))dlsym(RTLD_NEXT, "setlocale");
-  real_dcgettext = (char *(*)(const char *, const char *, int))dlsym(
-      RTLD_NEXT, "dcgettext");
+  real_dcgettext =
+      (char *(*)(const char *, const char *, int))dlsym(RTLD_NEXT, "dcgettext");
   /* The first backtrace loads the unwinder, which allocates. */
   void *frames[1];
   backtrace(frames, 1);
