@@ -19,21 +19,16 @@
 
 namespace {
 
-// Truth values, with the one the rules leave open.
-constexpr int FALSE = 0, TRUE = 1, OPEN = 2;
+constexpr int FALSE = 0, TRUE = 1;
 
 int truth_not(int v) {
-  return v == OPEN ? OPEN : 1 - v;
+  return 1 - v;
 }
 int truth_and(int a, int b) {
-  if (a == FALSE || b == FALSE)
-    return FALSE;
-  return a == TRUE && b == TRUE ? TRUE : OPEN;
+  return a == TRUE && b == TRUE ? TRUE : FALSE;
 }
 int truth_or(int a, int b) {
-  if (a == TRUE || b == TRUE)
-    return TRUE;
-  return a == FALSE && b == FALSE ? FALSE : OPEN;
+  return a == TRUE || b == TRUE ? TRUE : FALSE;
 }
 
 enum Operator {
@@ -252,17 +247,17 @@ int read_binary(Reading &r, bool left_is_length, Operator op) {
   const bool right_is_length = i + 3 < r.end && r.words[i + 2] == "-l";
   r.pos = i + (right_is_length ? 4 : 3);
   const std::string &left = r.words[i], &right = r.words[i + 2];
+  // The rules leave the string comparisons under the right length form
+  // open; cond compares the word after "-l", as the left form compares
+  // its word, and that is the answer held here.
+  const std::string &right_text = right_is_length ? r.words[i + 3] : right;
   switch (op) {
   case SAME_TEXT:
   case OTHER_TEXT:
-    if (right_is_length)
-      return OPEN;
-    return (left == right) == (op == SAME_TEXT);
+    return (left == right_text) == (op == SAME_TEXT);
   case COLLATES_BEFORE:
   case COLLATES_AFTER: {
-    if (right_is_length)
-      return OPEN;
-    const int order = strcoll(left.c_str(), right.c_str());
+    const int order = strcoll(left.c_str(), right_text.c_str());
     return op == COLLATES_BEFORE ? order < 0 : order > 0;
   }
   case NUMBER_EQ:
@@ -502,15 +497,12 @@ Answer oracle_answer(const std::vector<std::string> &words) {
     fail(r, "extra argument " + oracle_quote(words[r.pos]));
   if (r.failed)
     return {2, "cond: " + r.message + "\n"};
-  return {v == OPEN ? EITHER_TRUTH : v == TRUE ? 0 : 1, ""};
+  return {v == TRUE ? 0 : 1, ""};
 }
 
 bool answer_accepts(const Answer &expected, int status,
                     const std::string &err) {
-  const bool status_ok = expected.status == EITHER_TRUTH
-                             ? status == 0 || status == 1
-                             : status == expected.status;
-  return status_ok && err == expected.err;
+  return status == expected.status && err == expected.err;
 }
 
 namespace {
@@ -530,9 +522,8 @@ std::string readable(const std::string &text) {
 }
 
 std::string show_answer(int status, const std::string &err) {
-  return (status == EITHER_TRUTH ? "status 0 or 1"
-                                 : "status " + std::to_string(status)) +
-         ", standard error \"" + readable(err) + "\"";
+  return "status " + std::to_string(status) + ", standard error \"" +
+         readable(err) + "\"";
 }
 
 } // namespace

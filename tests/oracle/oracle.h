@@ -8,13 +8,8 @@
 #include <string>
 #include <vector>
 
-// The status where the rules leave the truth value open: the string
-// comparisons under a right length form compare texts that the rules do
-// not fix, so 0 and 1 are both right, and only a diagnostic is not.
-constexpr int EITHER_TRUTH = -1;
-
 struct Answer {
-  int status = 0;  // 0, 1, 2 or EITHER_TRUTH
+  int status = 0;  // 0, 1 or 2
   std::string err; // all of standard error: "" or one diagnostic line
 };
 
