@@ -48,18 +48,23 @@ enum Operator {
   OLDER_FILE,
 };
 
+// The operators' words, which oracle_operator_words also lists.
+const struct {
+  const char *word;
+  Operator op;
+} binary_table[] = {
+    {"=", SAME_TEXT},       {"==", SAME_TEXT},     {"!=", OTHER_TEXT},
+    {"<", COLLATES_BEFORE}, {">", COLLATES_AFTER}, {"-eq", NUMBER_EQ},
+    {"-ne", NUMBER_NE},     {"-lt", NUMBER_LT},    {"-le", NUMBER_LE},
+    {"-gt", NUMBER_GT},     {"-ge", NUMBER_GE},    {"-ef", SAME_FILE},
+    {"-nt", NEWER_FILE},    {"-ot", OLDER_FILE},
+};
+const char grammar_words[][3] = {"!", "(", ")", "-a", "-o", "-l"};
+// The unary operators, "-" and each of these letters.
+const std::string_view unary_letters = "GLNOSbcdefghknprstuwxz";
+
 Operator binary_operator(const std::string &word) {
-  static const struct {
-    const char *word;
-    Operator op;
-  } table[] = {
-      {"=", SAME_TEXT},       {"==", SAME_TEXT},     {"!=", OTHER_TEXT},
-      {"<", COLLATES_BEFORE}, {">", COLLATES_AFTER}, {"-eq", NUMBER_EQ},
-      {"-ne", NUMBER_NE},     {"-lt", NUMBER_LT},    {"-le", NUMBER_LE},
-      {"-gt", NUMBER_GT},     {"-ge", NUMBER_GE},    {"-ef", SAME_FILE},
-      {"-nt", NEWER_FILE},    {"-ot", OLDER_FILE},
-  };
-  for (const auto &entry : table)
+  for (const auto &entry : binary_table)
     if (word == entry.word)
       return entry.op;
   return NOT_AN_OPERATOR;
@@ -175,8 +180,7 @@ int read_descriptor_check(Reading &r, const std::string &operand) {
 int read_unary(Reading &r) {
   const std::string &op = r.words[r.pos];
   const char letter = op[1];
-  if (std::string_view("GLNOSbcdefghknprstuwxz").find(letter) ==
-      std::string_view::npos) {
+  if (unary_letters.find(letter) == std::string_view::npos) {
     fail(r, oracle_quote(op) + ": unary operator expected");
     return FALSE;
   }
@@ -487,6 +491,16 @@ int read_by_count(Reading &r, size_t count) {
 }
 
 } // namespace
+
+std::vector<std::string> oracle_operator_words() {
+  std::vector<std::string> words(std::begin(grammar_words),
+                                 std::end(grammar_words));
+  for (const auto &entry : binary_table)
+    words.push_back(entry.word);
+  for (const char letter : unary_letters)
+    words.push_back(std::string("-") + letter);
+  return words;
+}
 
 Answer oracle_answer(const std::vector<std::string> &words) {
   if (words.empty())

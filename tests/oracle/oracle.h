@@ -19,6 +19,11 @@ struct Answer {
 // nothing, as in every locale whose language has none.
 Answer oracle_answer(const std::vector<std::string> &words);
 
+// Every word that the rules give a meaning of its own: "!", "(", ")",
+// "-a", "-o" and "-l", the binary operators, then the unary ones, each in
+// the order of the tables that read them.
+std::vector<std::string> oracle_operator_words();
+
 // Whether the command's status and standard error are those expected.
 bool answer_accepts(const Answer &expected, int status, const std::string &err);
 
