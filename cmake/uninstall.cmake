@@ -5,15 +5,19 @@
 # the directories that were there before it
 # (cmake/existing_directories.cmake): removes those files where they were
 # written, then each directory above them that is left empty and was not
-# there before, then the three records.
+# there before, then the three records. An installation made before that
+# record existed leaves its directories.
 cmake_minimum_required(VERSION 3.25)
-if(NOT EXISTS "${MANIFEST}" OR NOT EXISTS "${DESTDIR_FILE}"
-   OR NOT EXISTS "${EXISTING_FILE}")
-  message(FATAL_ERROR "Nothing to uninstall: ${MANIFEST}, ${DESTDIR_FILE} or ${EXISTING_FILE} is missing")
+if(NOT EXISTS "${MANIFEST}" OR NOT EXISTS "${DESTDIR_FILE}")
+  message(FATAL_ERROR "Nothing to uninstall: ${MANIFEST} or ${DESTDIR_FILE} is missing")
 endif()
 file(READ "${DESTDIR_FILE}" destdir)
 file(STRINGS "${MANIFEST}" installed_files)
-file(STRINGS "${EXISTING_FILE}" existing)
+set(record_found FALSE)
+if(EXISTS "${EXISTING_FILE}")
+  set(record_found TRUE)
+  file(STRINGS "${EXISTING_FILE}" existing)
+endif()
 foreach(file IN LISTS installed_files)
   set(file "${destdir}${file}")
   if(EXISTS "${file}" OR IS_SYMLINK "${file}")
@@ -22,7 +26,7 @@ foreach(file IN LISTS installed_files)
   endif()
   cmake_path(SET dir NORMALIZE "${file}")
   get_filename_component(dir "${dir}" DIRECTORY)
-  while(IS_DIRECTORY "${dir}" AND NOT IS_SYMLINK "${dir}"
+  while(record_found AND IS_DIRECTORY "${dir}" AND NOT IS_SYMLINK "${dir}"
         AND NOT dir IN_LIST existing)
     file(GLOB left LIST_DIRECTORIES true "${dir}/*" "${dir}/.*")
     if(left)
