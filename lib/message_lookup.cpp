@@ -39,6 +39,7 @@ static const char *next_conversion(const char *p, size_t *length) {
       break;
     p += 2;
   }
+  // po/check-catalogue takes the same set, as tests/po/same-flags checks.
   size_t n = 1 + strspn(p + 1, "0123456789$#'+- .*hlLqjztI");
   if (p[n] != '\0')
     ++n;

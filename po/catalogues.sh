@@ -12,9 +12,8 @@ set -eu
 
 domains="vardune oxbase"
 
-# The project's version, from its one place.
 version() {
-  sed -n 's/^project(vardune VERSION \([0-9.]*\).*/\1/p' "$srcdir/CMakeLists.txt"
+  "$srcdir/scripts/version"
 }
 
 # The years of the copyright, as the licence gives them.

@@ -5,7 +5,7 @@
 #include "invariant.h"
 #include "locale_on_demand.h"
 #include "messages.h"
-#include "unary.h"
+#include "timestamps.h"
 #include "words.h"
 
 #include <stdint.h>

@@ -2,7 +2,10 @@
 // comparisons with the "-l" length forms, file identity and age.
 #pragma once
 
-// The numbering is fixed: the families are contiguous ranges.
+// The numbering is fixed, each family a contiguous range, and the asserts
+// below hold it. Nothing in cond computes with the numbers: a word is
+// looked up by its bytes and every switch names each kind, so a kind may
+// be added without a range to widen.
 enum BinaryOpKind : int {
   NO_BINARY_OP = -1,
   STR_EQUAL = 0,    // "=" and "=="
@@ -19,6 +22,12 @@ enum BinaryOpKind : int {
   FILE_NEWER = 11,  // "-nt"
   FILE_OLDER = 12,  // "-ot"
 };
+static_assert(NO_BINARY_OP == -1);
+static_assert(STR_EQUAL == 0 && STR_AFTER == 1 && STR_BEFORE == 2 &&
+              STR_UNEQUAL == 3);
+static_assert(INT_EQUAL == 4 && INT_AT_LEAST == 5 && INT_ABOVE == 6 &&
+              INT_AT_MOST == 7 && INT_BELOW == 8 && INT_UNEQUAL == 9);
+static_assert(FILE_SAME == 10 && FILE_NEWER == 11 && FILE_OLDER == 12);
 
 // The kind of an operator word, matched whole and case-sensitively.
 BinaryOpKind lookup_binary_operator(const char *word);

@@ -5,21 +5,13 @@
 #include "invariant.h"
 #include "messages.h"
 #include "quote_slots.h"
+#include "timestamps.h"
 
 #include <errno.h>
 #include <stdint.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-static int sign_of_order(long long a, long long b) {
-  return (a > b) - (a < b);
-}
-
-int compare_timestamps(struct timespec a, struct timespec b) {
-  return 2 * sign_of_order(a.tv_sec, b.tv_sec) +
-         sign_of_order(a.tv_nsec, b.tv_nsec);
-}
 
 static int file_type_is(const char *operand, mode_t type) {
   struct stat st;

@@ -137,8 +137,10 @@ TEST_P(AllocationFailures, EveryOneIsHandled) {
     if (!r.exited) {
       // The C library's catalogue lookup does not check the allocations
       // of the character-set conversion that it sets up, and dereferences
-      // what they returned; nothing of the command's runs then.
-      EXPECT_NE(notes.find("__gconv_create_spec"), std::string::npos)
+      // what they returned; nothing of the command's runs then. The
+      // allocator notes the lookup itself, whatever names a backtrace
+      // finds for the C library's private functions.
+      EXPECT_NE(notes.find("in the catalogue lookup"), std::string::npos)
           << show(r);
       ++c_library_crashes;
     } else if (notes.find("setlocale: ENOENT") != std::string::npos) {

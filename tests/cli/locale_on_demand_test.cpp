@@ -1,7 +1,7 @@
 // The locale is set up only when a run can show its effect: a run that
 // depends on it in no way opens no locale file, and one that does still
 // follows the locale. The locale files of each run are a private copy
-// watched for opens.
+// watched for opens of its files.
 #include "cond_rows.h"
 
 #include <gtest/gtest.h>
@@ -63,13 +63,17 @@ const LocaleRow locale_rows[] = {
 };
 
 // A copy of a generated locale in a directory of its own, so that the runs
-// of other suites do not show up in its watch.
+// of other suites do not show up in its watch. Only opens of files count:
+// loading a locale opens its category files, while whatever walks the
+// tree meanwhile (find, an indexer listing it) opens directories, which
+// inotify reports without saying who opened them. The directory is closed
+// to other users, whose readers of files would count too.
 class LocaleFiles {
 public:
   explicit LocaleFiles(const char *locale) {
     std::string pattern = VARDUNE_BINARY_DIR "/locale-watch-XXXXXX";
     if (!mkdtemp(pattern.data()))
-      ADD_FAILURE() << "mkdtemp: " << strerror(errno);
+      ADD_FAILURE() << "mkdtemp: " << strerror(errno); // made with mode 0700
     dir_ = pattern;
     fs::copy(fs::path(test_locpath()) / locale, fs::path(dir_) / locale,
              fs::copy_options::recursive);
@@ -88,9 +92,9 @@ public:
   const std::string &dir() const {
     return dir_;
   }
-  // The files opened since the last call.
-  int opens() {
-    int count = 0;
+  // The files opened since the last call, by path.
+  std::vector<std::string> opens() {
+    std::vector<std::string> opened;
     alignas(inotify_event) char buffer[4096];
     for (;;) {
       const ssize_t n = read(watch_, buffer, sizeof buffer);
@@ -99,20 +103,25 @@ public:
       for (ssize_t at = 0; at < n;) {
         const auto *event =
             reinterpret_cast<const inotify_event *>(buffer + at);
-        count += (event->mask & IN_OPEN) != 0;
+        if ((event->mask & IN_OPEN) && !(event->mask & IN_ISDIR))
+          opened.push_back(watched_[event->wd] + "/" + event->name);
         at += sizeof(inotify_event) + event->len;
       }
     }
-    return count;
+    return opened;
   }
 
 private:
   void add_watch(const fs::path &path) {
-    if (inotify_add_watch(watch_, path.c_str(), IN_OPEN) < 0)
+    const int wd = inotify_add_watch(watch_, path.c_str(), IN_OPEN);
+    if (wd < 0)
       ADD_FAILURE() << "inotify_add_watch " << path << ": " << strerror(errno);
+    else
+      watched_[wd] = path.string();
   }
   std::string dir_;
   int watch_ = -1;
+  std::map<int, std::string> watched_;
 };
 
 class LocaleOnDemand : public testing::TestWithParam<LocaleRow> {};
@@ -126,10 +135,14 @@ TEST_P(LocaleOnDemand, FilesOpened) {
   ASSERT_TRUE(r.exited) << "signal " << r.signal;
   EXPECT_EQ(r.status, row.status) << r.err;
   EXPECT_EQ(r.err.empty(), row.status != 2) << r.err;
+  const std::vector<std::string> opened = files.opens();
+  std::string names;
+  for (const std::string &name : opened)
+    names += "\n  " + name;
   if (row.needs_locale)
-    EXPECT_GT(files.opens(), 0);
+    EXPECT_FALSE(opened.empty()) << "no locale file opened";
   else
-    EXPECT_EQ(files.opens(), 0);
+    EXPECT_TRUE(opened.empty()) << "locale files opened:" << names;
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, LocaleOnDemand, testing::ValuesIn(locale_rows),

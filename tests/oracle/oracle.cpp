@@ -19,21 +19,16 @@
 
 namespace {
 
-// Truth values, with the one the rules leave open.
-constexpr int FALSE = 0, TRUE = 1, OPEN = 2;
+constexpr int FALSE = 0, TRUE = 1;
 
 int truth_not(int v) {
-  return v == OPEN ? OPEN : 1 - v;
+  return 1 - v;
 }
 int truth_and(int a, int b) {
-  if (a == FALSE || b == FALSE)
-    return FALSE;
-  return a == TRUE && b == TRUE ? TRUE : OPEN;
+  return a == TRUE && b == TRUE ? TRUE : FALSE;
 }
 int truth_or(int a, int b) {
-  if (a == TRUE || b == TRUE)
-    return TRUE;
-  return a == FALSE && b == FALSE ? FALSE : OPEN;
+  return a == TRUE || b == TRUE ? TRUE : FALSE;
 }
 
 enum Operator {
@@ -53,18 +48,23 @@ enum Operator {
   OLDER_FILE,
 };
 
+// The operators' words, which oracle_operator_words also lists.
+const struct {
+  const char *word;
+  Operator op;
+} binary_table[] = {
+    {"=", SAME_TEXT},       {"==", SAME_TEXT},     {"!=", OTHER_TEXT},
+    {"<", COLLATES_BEFORE}, {">", COLLATES_AFTER}, {"-eq", NUMBER_EQ},
+    {"-ne", NUMBER_NE},     {"-lt", NUMBER_LT},    {"-le", NUMBER_LE},
+    {"-gt", NUMBER_GT},     {"-ge", NUMBER_GE},    {"-ef", SAME_FILE},
+    {"-nt", NEWER_FILE},    {"-ot", OLDER_FILE},
+};
+const char grammar_words[][3] = {"!", "(", ")", "-a", "-o", "-l"};
+// The unary operators, "-" and each of these letters.
+const std::string_view unary_letters = "GLNOSbcdefghknprstuwxz";
+
 Operator binary_operator(const std::string &word) {
-  static const struct {
-    const char *word;
-    Operator op;
-  } table[] = {
-      {"=", SAME_TEXT},       {"==", SAME_TEXT},     {"!=", OTHER_TEXT},
-      {"<", COLLATES_BEFORE}, {">", COLLATES_AFTER}, {"-eq", NUMBER_EQ},
-      {"-ne", NUMBER_NE},     {"-lt", NUMBER_LT},    {"-le", NUMBER_LE},
-      {"-gt", NUMBER_GT},     {"-ge", NUMBER_GE},    {"-ef", SAME_FILE},
-      {"-nt", NEWER_FILE},    {"-ot", OLDER_FILE},
-  };
-  for (const auto &entry : table)
+  for (const auto &entry : binary_table)
     if (word == entry.word)
       return entry.op;
   return NOT_AN_OPERATOR;
@@ -180,8 +180,7 @@ int read_descriptor_check(Reading &r, const std::string &operand) {
 int read_unary(Reading &r) {
   const std::string &op = r.words[r.pos];
   const char letter = op[1];
-  if (std::string_view("GLNOSbcdefghknprstuwxz").find(letter) ==
-      std::string_view::npos) {
+  if (unary_letters.find(letter) == std::string_view::npos) {
     fail(r, oracle_quote(op) + ": unary operator expected");
     return FALSE;
   }
@@ -252,17 +251,17 @@ int read_binary(Reading &r, bool left_is_length, Operator op) {
   const bool right_is_length = i + 3 < r.end && r.words[i + 2] == "-l";
   r.pos = i + (right_is_length ? 4 : 3);
   const std::string &left = r.words[i], &right = r.words[i + 2];
+  // The rules leave the string comparisons under the right length form
+  // open; cond compares the word after "-l", as the left form compares
+  // its word, and that is the answer held here.
+  const std::string &right_text = right_is_length ? r.words[i + 3] : right;
   switch (op) {
   case SAME_TEXT:
   case OTHER_TEXT:
-    if (right_is_length)
-      return OPEN;
-    return (left == right) == (op == SAME_TEXT);
+    return (left == right_text) == (op == SAME_TEXT);
   case COLLATES_BEFORE:
   case COLLATES_AFTER: {
-    if (right_is_length)
-      return OPEN;
-    const int order = strcoll(left.c_str(), right.c_str());
+    const int order = strcoll(left.c_str(), right_text.c_str());
     return op == COLLATES_BEFORE ? order < 0 : order > 0;
   }
   case NUMBER_EQ:
@@ -493,6 +492,16 @@ int read_by_count(Reading &r, size_t count) {
 
 } // namespace
 
+std::vector<std::string> oracle_operator_words() {
+  std::vector<std::string> words(std::begin(grammar_words),
+                                 std::end(grammar_words));
+  for (const auto &entry : binary_table)
+    words.push_back(entry.word);
+  for (const char letter : unary_letters)
+    words.push_back(std::string("-") + letter);
+  return words;
+}
+
 Answer oracle_answer(const std::vector<std::string> &words) {
   if (words.empty())
     return {1, ""};
@@ -502,15 +511,12 @@ Answer oracle_answer(const std::vector<std::string> &words) {
     fail(r, "extra argument " + oracle_quote(words[r.pos]));
   if (r.failed)
     return {2, "cond: " + r.message + "\n"};
-  return {v == OPEN ? EITHER_TRUTH : v == TRUE ? 0 : 1, ""};
+  return {v == TRUE ? 0 : 1, ""};
 }
 
 bool answer_accepts(const Answer &expected, int status,
                     const std::string &err) {
-  const bool status_ok = expected.status == EITHER_TRUTH
-                             ? status == 0 || status == 1
-                             : status == expected.status;
-  return status_ok && err == expected.err;
+  return status == expected.status && err == expected.err;
 }
 
 namespace {
@@ -530,9 +536,8 @@ std::string readable(const std::string &text) {
 }
 
 std::string show_answer(int status, const std::string &err) {
-  return (status == EITHER_TRUTH ? "status 0 or 1"
-                                 : "status " + std::to_string(status)) +
-         ", standard error \"" + readable(err) + "\"";
+  return "status " + std::to_string(status) + ", standard error \"" +
+         readable(err) + "\"";
 }
 
 } // namespace

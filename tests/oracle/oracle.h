@@ -8,13 +8,8 @@
 #include <string>
 #include <vector>
 
-// The status where the rules leave the truth value open: the string
-// comparisons under a right length form compare texts that the rules do
-// not fix, so 0 and 1 are both right, and only a diagnostic is not.
-constexpr int EITHER_TRUTH = -1;
-
 struct Answer {
-  int status = 0;  // 0, 1, 2 or EITHER_TRUTH
+  int status = 0;  // 0, 1 or 2
   std::string err; // all of standard error: "" or one diagnostic line
 };
 
@@ -23,6 +18,11 @@ struct Answer {
 // printability and quotation marks. Catalogues are taken to translate
 // nothing, as in every locale whose language has none.
 Answer oracle_answer(const std::vector<std::string> &words);
+
+// Every word that the rules give a meaning of its own: "!", "(", ")",
+// "-a", "-o" and "-l", the binary operators, then the unary ones, each in
+// the order of the tables that read them.
+std::vector<std::string> oracle_operator_words();
 
 // Whether the command's status and standard error are those expected.
 bool answer_accepts(const Answer &expected, int status, const std::string &err);

@@ -9,6 +9,7 @@
 // runs by hand).
 
 #include "compare.h"
+#include "oracle.h"
 #include "run_cond.h"
 #include "word_vectors.h"
 
@@ -47,20 +48,21 @@ Sets chosen_sets() {
 const Sets sets = chosen_sets();
 
 // Vectors of one to three words, in every locale of the suite: every
-// operator word, words that only look like one, and operands that are
-// integers in every form (007 against 10 tells leading zeros from
-// digits), invalid ones, texts the locales collate and quote differently,
-// and the fixture's files.
-const std::string e_acute = "\xc3\xa9", right_mark = "\xe2\x80\x99";
-const Tokens every_word = {
-    "!",    "(",    ")",    "-a",    "-o",       "-l",       "=",   "==",
-    "!=",   "<",    ">",    "-eq",   "-ne",      "-lt",      "-le", "-gt",
-    "-ge",  "-ef",  "-nt",  "-ot",   "-G",       "-L",       "-N",  "-O",
-    "-S",   "-b",   "-c",   "-d",    "-e",       "-f",       "-g",  "-h",
-    "-k",   "-n",   "-p",   "-r",    "-s",       "-t",       "-u",  "-w",
-    "-x",   "-z",   "-q",   "x",     "",         "0",        "-0",  "1",
-    "-1",   "007",  "10",   "+1",    " 2 ",      "12a",      "a",   "B",
-    "it's", "\x01", "\xff", e_acute, right_mark, "/dev/null"};
+// operator word, from the oracle's own tables, so that a new operator is
+// compared as soon as the oracle reads it; a word that only looks like
+// one; and operands that are integers in every form (007 against 10
+// tells leading zeros from digits), invalid ones, texts the locales
+// collate and quote differently, and the fixture's files.
+Tokens every_word_set() {
+  Tokens tokens = oracle_operator_words();
+  const char *const operands[] = {
+      "-q",   "x",    "",     "0",        "-0",           "1",        "-1",
+      "007",  "10",   "+1",   " 2 ",      "12a",          "a",        "B",
+      "it's", "\x01", "\xff", "\xc3\xa9", "\xe2\x80\x99", "/dev/null"};
+  tokens.insert(tokens.end(), std::begin(operands), std::end(operands));
+  return tokens;
+}
+const Tokens every_word = every_word_set();
 
 // Four words: the operators of each family, the integers and the files.
 const Tokens four_word_set = {

@@ -4,9 +4,11 @@
    run out; with FAILING_ALLOCATION_SIZE instead, the first allocation of
    at least that many bytes, whatever its number. When it does, the file
    FAILING_ALLOCATION_LOG receives a line naming the functions that asked
-   for it, innermost first; and a setlocale that fails afterwards adds a
-   line with its errno, so that the suite can tell which outcomes the C
-   library itself decided. */
+   for it, innermost first, as far as their names can be had; a line
+   "in the catalogue lookup" when it came while the command was in
+   dcgettext; and a setlocale that fails afterwards adds a line with its
+   errno, so that the suite can tell which outcomes the C library itself
+   decided. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -28,6 +30,8 @@ static size_t failing_size = 0;
 static int failed;
 static const char *log_path;
 static char *(*real_setlocale)(int, const char *);
+static char *(*real_dcgettext)(const char *, const char *, int);
+static int in_lookup;
 
 static void log_line(const char *text) {
   if (!log_path)
@@ -46,6 +50,8 @@ __attribute__((constructor)) static void start_counting(void) {
   failing_size = size ? strtoul(size, NULL, 10) : 0;
   log_path = getenv("FAILING_ALLOCATION_LOG");
   real_setlocale = (char *(*)(int, const char *))dlsym(RTLD_NEXT, "setlocale");
+  real_dcgettext =
+      (char *(*)(const char *, const char *, int))dlsym(RTLD_NEXT, "dcgettext");
   /* The first backtrace loads the unwinder, which allocates. */
   void *frames[1];
   backtrace(frames, 1);
@@ -68,6 +74,8 @@ static void log_failure(void) {
   }
   strcat(line, "\n");
   log_line(line);
+  if (in_lookup)
+    log_line("in the catalogue lookup\n");
 }
 
 static int fails_now(size_t size) {
@@ -94,6 +102,13 @@ void *calloc(size_t count, size_t size) {
 
 void *realloc(void *block, size_t size) {
   return fails_now(size) ? NULL : __libc_realloc(block, size);
+}
+
+char *dcgettext(const char *domain, const char *msgid, int category) {
+  ++in_lookup;
+  char *result = real_dcgettext(domain, msgid, category);
+  --in_lookup;
+  return result;
 }
 
 char *setlocale(int category, const char *locale) {
