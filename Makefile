@@ -114,9 +114,10 @@ uninstall:
 	  installed from this tree: $(BUILD_DIR)/ holds no install_manifest.txt))
 	cmake --build --preset $(BUILD_PRESET) --target uninstall
 
-# The C and C++ sources in the layout of .clang-format, by Debian 12's
-# clang-format: `make format` rewrites them, `make check-format` fails on
-# any that differs.
+# The C and C++ sources in the layout of .clang-format, on which the
+# clang-format of Debian 12, 13 and unstable (14, 19, 21) agree, and
+# check-releases holds them to it: `make format` rewrites them, `make
+# check-format` fails on any that differs.
 FORMAT_SOURCES = $(sort $(shell find src lib tests bench \
   -name '*.cpp' -o -name '*.h' -o -name '*.c'))
 format:
