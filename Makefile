@@ -58,8 +58,8 @@ define configure_and_build
 	cmake --build --preset $(1) -j $(JOBS)
 endef
 
-.PHONY: all build build-tests check check-native checks-doc check-releases check-clang deps deps-check \
-  install format check-format check-release \
+.PHONY: all build build-tests check check-native check-clang deps deps-check \
+  install format check-format checks-doc check-release check-releases \
   uninstall check-install check-manual $(CROSS_ARCHS) \
   $(addprefix check-,$(CROSS_ARCHS)) asan check-asan clean
 all: build
@@ -186,8 +186,9 @@ deps-check:
 RELEASES_CHECKED := trixie:armhf,riscv64 sid:ppc64el
 ifeq ($(CHECKOUT),)
 check-releases:
-	@scripts/not-run $@ "outside a git checkout" "the suites in Debian 13 and \
-	  unstable" "the package built there needs debian/, which the release tarball leaves out"
+	@scripts/not-run $@ "outside a git checkout" \
+	  "the suites in Debian 13 and unstable" \
+	  "the package built there needs debian/, which the release tarball leaves out"
 else
 check-releases:
 	scripts/check-releases build-check/releases $(JOBS) $(RELEASES_CHECKED)
