@@ -23,23 +23,34 @@ INSTALL_DIRS = -DCMAKE_INSTALL_PREFIX='$(prefix)' \
   -DCMAKE_INSTALL_BINDIR='$(bindir)' -DCMAKE_INSTALL_MANDIR='$(mandir)' \
   -DCMAKE_INSTALL_LOCALEDIR='$(localedir)'
 
-# The cross builds for Debian release architectures, run under the
-# user-mode emulator or (i386) natively; each is a preset of that name.
-CROSS_ARCHS := armhf arm64 i386 s390x ppc64el mips64el armel mipsel
-
-# The suites of `make check`, one after another, so that a failure is easy
-# to read: the layout of the sources, the release's version and tarball,
-# the native build's ctest suites, the same with clang, the manual page's
+# The checks of `make check` are the rows of mk/checks.tsv, in its order:
+# the layout of the sources, the release's version and tarball, the
+# native build's ctest suites, the same with clang, the manual page's
 # lint, the installation, the cross builds' suites, the sanitizers, the
 # Debian packages, their Build-Depends, the completeness of
 # scripts/packages/, the packages' reproducibility, and the fuzzing
-# harnesses.
-# A check that cannot run here, or a part of one (without root, outside a
-# git checkout), says so through scripts/not-run, and the last line of
-# `make check` counts them.
-CHECKS := check-format check-release check-native check-clang check-manual \
-  check-install $(addprefix check-,$(CROSS_ARCHS)) check-asan check-deb \
-  check-build-depends check-lists check-reproducible check-fuzz
+# harnesses. scripts/checks says which of them run on this machine's
+# Debian release (its VERSION_ID; unstable has none). A check that cannot
+# run here, or a part of one (without root, outside a git checkout, on a
+# release that lacks its architecture), says so through scripts/not-run,
+# and the last line of `make check` counts them.
+DEBIAN_RELEASE := $(or $(shell sed -n 's/^VERSION_ID="*\([0-9]*\).*/\1/p' \
+  /etc/os-release 2>/dev/null),unstable)
+# Architectures whose cross suites `make check` leaves out, e.g. where the
+# mirror does not serve their C library: SKIP_CROSS="ppc64el s390x".
+SKIP_CROSS ?=
+CHECKOUT := $(and $(wildcard .git),$(wildcard debian/control))
+CHECKS_QUERY = scripts/checks '$(DEBIAN_RELEASE)' '$(if $(CHECKOUT),checkout)' \
+  '$(SKIP_CROSS)'
+CHECKS := $(shell $(CHECKS_QUERY) targets)
+CHECKS_NOT_RUN := $(shell $(CHECKS_QUERY) not-run)
+# The lists that `make check` installs, and check-lists proves complete.
+CHECK_LISTS := $(shell $(CHECKS_QUERY) lists)
+
+# The cross builds for Debian release architectures, run under the
+# user-mode emulator or (i386) natively; each is a preset of that name.
+CROSS_ARCHS := $(shell sed -n \
+  's/.*"VARDUNE_TARGET_ARCH": "\([a-z0-9]*\)".*/\1/p' CMakePresets.json)
 
 # configure_and_build(<preset>, <configure arguments>)
 define configure_and_build
@@ -48,7 +59,7 @@ define configure_and_build
 endef
 
 .PHONY: all build build-tests check check-native check-clang deps deps-check \
-  install format check-format check-release \
+  install format check-format checks-doc check-release check-releases \
   uninstall check-install check-manual $(CROSS_ARCHS) \
   $(addprefix check-,$(CROSS_ARCHS)) asan check-asan clean
 all: build
@@ -103,15 +114,24 @@ uninstall:
 	  installed from this tree: $(BUILD_DIR)/ holds no install_manifest.txt))
 	cmake --build --preset $(BUILD_PRESET) --target uninstall
 
-# The C and C++ sources in the layout of .clang-format, by Debian 12's
-# clang-format: `make format` rewrites them, `make check-format` fails on
-# any that differs.
+# The C and C++ sources in the layout of .clang-format, on which the
+# clang-format of Debian 12, 13 and unstable (14, 19, 21) agree, and
+# check-releases holds them to it: `make format` rewrites them, `make
+# check-format` fails on any that differs.
 FORMAT_SOURCES = $(sort $(shell find src lib tests bench \
   -name '*.cpp' -o -name '*.h' -o -name '*.c'))
 format:
 	clang-format -i $(FORMAT_SOURCES)
 check-format:
 	clang-format --dry-run --Werror $(FORMAT_SOURCES)
+	@$(CHECKS_QUERY) doc HACKING.md | cmp -s - HACKING.md || { echo \
+	  "check-format: HACKING.md's table of checks is not mk/checks.tsv's; make checks-doc writes it" >&2; \
+	  exit 1; }
+
+# HACKING.md's table of checks, from mk/checks.tsv.
+checks-doc:
+	$(CHECKS_QUERY) doc HACKING.md >HACKING.md.new
+	mv HACKING.md.new HACKING.md
 
 # `make install` and `make uninstall` into prefixes inside build-install/
 # (the preset "install-check"), each installed cond run in German.
@@ -134,7 +154,7 @@ check-release:
 $(CROSS_ARCHS):
 	$(call configure_and_build,$@,)
 
-$(addprefix check-,$(CROSS_ARCHS)): check-%: %
+$(filter-out $(CHECKS_NOT_RUN),$(addprefix check-,$(CROSS_ARCHS))): check-%: %
 	ctest --preset $* -j $(JOBS)
 	@scripts/skipped-cases build-$* $@
 
@@ -151,14 +171,32 @@ check-asan: asan
 	@scripts/skipped-cases build-asan $@
 
 # The Debian packages that the targets need, from the lists in
-# scripts/packages/; only root installs, and only what is missing.
+# scripts/packages/: those of `make check` on this release, and those of
+# make bench and make coverage. Only root installs, and only what is
+# missing.
 deps:
-	@scripts/install-deps
-# The lists that `make check` installs, and check-lists proves complete.
-CHECK_LISTS := build test clang valgrind format manual cross $(CROSS_ARCHS) \
-  fuzz packaging
+	@scripts/install-deps $(CHECK_LISTS) bench coverage
 deps-check:
 	@scripts/install-deps --native $(CHECK_LISTS)
+
+# The other Debian releases, each with the cross builds whose suites run
+# in it: Debian 13's armhf has its 64-bit time ABI, unstable's ppc64el the
+# IEEE 128-bit long double. scripts/check-releases makes their minimal
+# systems from this machine's mirror, as root.
+RELEASES_CHECKED := trixie:armhf,riscv64 sid:ppc64el
+ifeq ($(CHECKOUT),)
+check-releases:
+	@scripts/not-run $@ "outside a git checkout" \
+	  "the suites in Debian 13 and unstable" \
+	  "the package built there needs debian/, which the release tarball leaves out"
+else
+check-releases:
+	scripts/check-releases build-check/releases $(JOBS) $(RELEASES_CHECKED)
+endif
+
+# A check that does not run here says why.
+$(CHECKS_NOT_RUN):
+	@$(CHECKS_QUERY) not-run $@
 
 include mk/coverage.mk mk/deb.mk mk/fuzz.mk mk/po.mk mk/bench.mk
 

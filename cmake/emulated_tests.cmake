@@ -6,16 +6,17 @@
 # (VARDUNE_TARGET_SYSROOT, see cmake/cross.cmake) runs with that library's
 # packages unpacked into the build tree, in which the emulator looks up the
 # absolute paths of the target's programs first: their loader and
-# libraries, the C library's character-set converters, and its C.UTF-8
-# locale, which only the target's own C library package has in the
-# target's byte order.
+# libraries, the C library's character-set converters (which unstable has
+# moved partly into libc-gconv-modules-extra), and its C.UTF-8 locale,
+# which only the target's own C library package has in the target's byte
+# order.
 if(VARDUNE_TARGET_SYSROOT)
   set(sysroot ${CMAKE_BINARY_DIR}/sysroot)
   set(sysroot_script ${PROJECT_SOURCE_DIR}/scripts/target-sysroot)
   add_custom_command(
     OUTPUT ${sysroot}/usr/lib/locale/C.utf8/LC_CTYPE
     COMMAND ${sysroot_script} ${sysroot} ${VARDUNE_TARGET_ARCH}
-            libc6 libc-bin libstdc++6 libgcc-s1
+            libc6 libc-bin libstdc++6 libgcc-s1 libc-gconv-modules-extra?
     DEPENDS ${sysroot_script}
     COMMENT "Downloading the ${VARDUNE_TARGET_ARCH} C and C++ libraries"
     VERBATIM)

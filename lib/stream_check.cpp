@@ -1,9 +1,9 @@
 #include "stream_check.h"
 
+#include "diagnostics.h"
 #include "message_lookup.h"
 
 #include <errno.h>
-#include <error.h>
 #include <stdio_ext.h>
 #include <stdlib.h>
 #include <unistd.h>

@@ -14,27 +14,11 @@ DEB_ARCHS = $(DEB_HOST_ARCH) $(filter-out $(DEB_HOST_ARCH),armhf arm64 i386)
 # The release tarball is made from the git checkout, and the packages from
 # it with debian/, which the tarball leaves out: unpacked from it, the
 # checks of the packages say that they need the checkout, and pass.
-CHECKOUT := $(and $(wildcard .git),$(wildcard debian/control))
 NO_CHECKOUT = is no git checkout: the release tarball is made from one, \
   and the packages with debian/, which it leaves out
-NEEDS_DEBIAN = it needs the git checkout, whose debian/ the release \
-  tarball leaves out
 ifeq ($(CHECKOUT),)
 dist deb:
 	$(error $(CURDIR) $(NO_CHECKOUT))
-
-check-deb:
-	@scripts/not-run $@ "outside a git checkout" \
-	  "the checks of the Debian packages" "$(NEEDS_DEBIAN)"
-check-build-depends:
-	@scripts/not-run $@ "outside a git checkout" \
-	  "the package build with its Build-Depends alone" "$(NEEDS_DEBIAN)"
-check-lists:
-	@scripts/not-run $@ "outside a git checkout" \
-	  "the proof of the lists against debian/control" "$(NEEDS_DEBIAN)"
-check-reproducible:
-	@scripts/not-run $@ "outside a git checkout" \
-	  "the second build of the tarball and the packages" "$(NEEDS_DEBIAN)"
 else
 # build-dist/vardune-VERSION.tar.gz: the tracked files without debian/.
 dist:
@@ -58,7 +42,8 @@ check-build-depends: deb
 # In a minimal Debian with the packages of scripts/packages/ alone, the
 # Build-Depends are met and every program of `make check` is there.
 check-lists:
-	scripts/check-lists build-check $(CHECK_LISTS)
+	scripts/check-lists build-check '$(shell $(CHECKS_QUERY) programs)' \
+	  $(CHECK_LISTS)
 
 # The release tarball and every package made a second time elsewhere are
 # bit for bit the same.

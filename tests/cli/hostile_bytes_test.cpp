@@ -22,33 +22,20 @@ using Words = std::vector<std::string>;
 
 // The messages that quote a word, each with the word in its place and the
 // fixed text that the line holds around it.
+// The words in front of the quoted one, those behind it, and the text.
 struct Form {
-  Words (*words)(const std::string &w);
+  Words before;
+  Words after;
   const char *fixed;
 };
 
 const Form forms[] = {
-    {[](const std::string &w) {
-       return Words{"x", w};
-     },
-     "missing argument after "},
-    {[](const std::string &w) {
-       return Words{"x", w, "y"};
-     },
-     ": binary operator expected"},
-    {[](const std::string &w) {
-       return Words{"1", "-eq", w};
-     },
-     "invalid integer "},
-    {[](const std::string &w) {
-       return Words{"(", "x", ")", w};
-     },
-     "extra argument "},
+    {{"x"}, {}, "missing argument after "},
+    {{"x"}, {"y"}, ": binary operator expected"},
+    {{"1", "-eq"}, {}, "invalid integer "},
+    {{"(", "x", ")"}, {}, "extra argument "},
     // The second of two quoted words in one message.
-    {[](const std::string &w) {
-       return Words{"(", "x", "-a", "x", "-a", "x", w};
-     },
-     " expected, found "},
+    {{"(", "x", "-a", "x", "-a", "x"}, {}, " expected, found "},
 };
 const size_t form_count = sizeof forms / sizeof forms[0];
 
@@ -77,7 +64,9 @@ void PrintTo(const Locale &locale, std::ostream *os) {
 // Runs the word through a form and checks the one line of the diagnostic.
 void check_word(const std::string &word, size_t form, const Locale &locale,
                 std::string *line = nullptr) {
-  const Words words = forms[form].words(word);
+  Words words = forms[form].before;
+  words.push_back(word);
+  words.insert(words.end(), forms[form].after.begin(), forms[form].after.end());
   SCOPED_TRACE(show_words(words));
   const ChildSpec spec = cond_in_locale(words, locale.name);
   const ChildResult r = run_child(spec);
