@@ -2,7 +2,6 @@
 
 #include "address_space.h"
 
-#include <alloca.h>
 #include <stdint.h>
 #include <string.h>
 #include <sys/auxv.h>
@@ -16,7 +15,7 @@
 // of it more than is mapped then dies of a signal instead of saying what
 // happened. So the pages that a report takes are mapped first, while what
 // the program gave back is still free, and stay mapped for the run.
-static const size_t report_stack_bytes = size_t{32} << 10;
+static constexpr size_t report_stack_bytes = size_t{32} << 10;
 
 // The bytes by which the stack may reach below sp under its limit. The
 // kernel puts the executable's file name at the very top of the stack,
@@ -39,24 +38,46 @@ static size_t stack_limit_room(uintptr_t sp, size_t page) {
   return limit.rlim_cur - (top - sp);
 }
 
-// Writes a byte in every page from the frame down to bytes below it.
-[[gnu::noinline]] static void touch_stack(size_t bytes, size_t page) {
-  volatile char *bottom = static_cast<volatile char *>(alloca(bytes));
-  for (size_t offset = bytes; offset >= page; offset -= page)
-    bottom[offset - page] = 0;
+// The smallest page of any target: a write every this many bytes reaches
+// every page, whatever the page size.
+static constexpr size_t smallest_page = 4096;
+
+// A frame of a fixed size below the caller's, a write in each of its
+// pages: an ordinary call maps what the report will take.
+template <size_t bytes> [[gnu::noinline]] static void touch_frame() {
+  [[maybe_unused]] volatile char frame[bytes];
+  for (size_t at = bytes; at > 0; at -= smallest_page)
+    frame[at - 1] = 0;
+  frame[0] = 0;
+}
+
+static void touch_stack(size_t bytes) {
+  switch (bytes) {
+  case report_stack_bytes:
+    touch_frame<report_stack_bytes>();
+    break;
+  case report_stack_bytes / 2:
+    touch_frame<report_stack_bytes / 2>();
+    break;
+  case report_stack_bytes / 4:
+    touch_frame<report_stack_bytes / 4>();
+    break;
+  case report_stack_bytes / 8:
+    touch_frame<report_stack_bytes / 8>();
+    break;
+  }
 }
 
 void map_report_stack() {
   const size_t page = getauxval(AT_PAGESZ);
   char here = 0;
-  // A page is kept from the limit for the frames of this function.
+  // A page is kept from the limit for the frames of these functions.
   size_t room = stack_limit_room(reinterpret_cast<uintptr_t>(&here), page);
   room = room > page ? room - page : 0;
   // Less than all of it where there is less room: every page counts.
-  const size_t most = report_stack_bytes > page ? report_stack_bytes : page;
-  for (size_t bytes = most; bytes >= page; bytes /= 2) {
+  for (size_t bytes = report_stack_bytes; bytes >= smallest_page; bytes /= 2) {
     if (bytes <= room && address_space_has_room(bytes)) {
-      touch_stack(bytes, page);
+      touch_stack(bytes);
       return;
     }
   }
