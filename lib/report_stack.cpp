@@ -68,7 +68,14 @@ static void touch_stack(size_t bytes) {
   }
 }
 
+// The pages stay mapped: a second call, on the way from a failed
+// set-up of the locale to its report, has nothing left to do.
+static bool report_stack_mapped = false;
+
 void map_report_stack() {
+  if (report_stack_mapped)
+    return;
+  report_stack_mapped = true;
   const size_t page = getauxval(AT_PAGESZ);
   char here = 0;
   // A page is kept from the limit for the frames of these functions.

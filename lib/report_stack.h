@@ -3,6 +3,6 @@
 
 // Grows the stack to what a report may take below the caller's frame, as
 // far as the address space and the stack limit let it, so that the report
-// never has to grow it later. Call it once, before whatever the report
-// loads can take the room that is left.
+// never has to grow it later. Call it before whatever the report loads
+// can take the room that is left; only the first call maps.
 void map_report_stack();
