@@ -43,12 +43,15 @@ static size_t stack_limit_room(uintptr_t sp, size_t page) {
 static constexpr size_t smallest_page = 4096;
 
 // A frame of a fixed size below the caller's, a write in each of its
-// pages: an ordinary call maps what the report will take.
+// pages: an ordinary call maps what the report will take. The writes go
+// through a pointer that the compiler cannot see through, so the frame is
+// laid out whole, not cut down to the bytes written.
 template <size_t bytes> [[gnu::noinline]] static void touch_frame() {
-  [[maybe_unused]] volatile char frame[bytes];
+  char frame[bytes];
+  volatile char *volatile pages = frame;
   for (size_t at = bytes; at > 0; at -= smallest_page)
-    frame[at - 1] = 0;
-  frame[0] = 0;
+    pages[at - 1] = 0;
+  pages[0] = 0;
 }
 
 static void touch_stack(size_t bytes) {
